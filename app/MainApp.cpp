@@ -1,0 +1,60 @@
+#include "app/MainApp.h"
+
+#include "app/AppIdentity.h"
+
+const juce::String MainApp::getApplicationName()
+{
+    return ordo::identity::applicationName;
+}
+
+const juce::String MainApp::getApplicationVersion()
+{
+    return juce::String ("V") + ordo::identity::versionNumber;
+}
+
+bool MainApp::moreThanOneInstanceAllowed()
+{
+    return false;
+}
+
+void MainApp::initialise (const juce::String&)
+{
+    // The toolkit has already checked for a running instance by now: a second start never gets here.
+    initialised = true;
+    instanceChannel = std::make_unique<ordo::InstanceChannel> (getApplicationName(),
+                                                               [this] (const juce::String& commandLine)
+                                                               { anotherInstanceStarted (commandLine); });
+
+    // (model start-up goes here)
+
+    mainWindow = std::make_unique<MainWindow> (getApplicationName() + " " + getApplicationVersion());
+}
+
+void MainApp::shutdown()
+{
+    if (! initialised)
+    {
+        // A second start: the toolkit found the running instance but cannot reach it on this
+        // platform, so hand the command line over ourselves.
+        ordo::InstanceChannel::sendToRunningInstance (getApplicationName(), getCommandLineParameters());
+        return;
+    }
+
+    mainWindow = nullptr;
+    instanceChannel = nullptr;
+}
+
+void MainApp::anotherInstanceStarted (const juce::String&)
+{
+    if (mainWindow != nullptr)
+    {
+        mainWindow->setMinimised (false);
+        mainWindow->toFront (true);
+        mainWindow->grabKeyboardFocus();
+    }
+}
+
+void MainApp::systemRequestedQuit()
+{
+    quit();
+}

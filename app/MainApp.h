@@ -1,0 +1,50 @@
+#pragma once
+
+#include "app/InstanceChannel.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+#include <memory>
+#include <optional>
+
+class MainApp : public juce::JUCEApplication
+{
+public:
+    MainApp() = default;
+
+    const juce::String getApplicationName() override;
+    const juce::String getApplicationVersion() override;
+    bool moreThanOneInstanceAllowed() override;
+
+    void initialise (const juce::String& commandLine) override;
+    void shutdown() override;
+    void anotherInstanceStarted (const juce::String& commandLine) override;
+    void systemRequestedQuit() override;
+
+    class MainWindow : public juce::DocumentWindow
+    {
+    public:
+        explicit MainWindow (const juce::String& title);
+
+        void closeButtonPressed() override;
+        bool keyPressed (const juce::KeyPress& key) override;
+
+        /** Offers no menus; the window never installs it. */
+        class MenuBar : public juce::MenuBarModel
+        {
+        public:
+            juce::StringArray getMenuBarNames() override { return {}; }
+            juce::PopupMenu getMenuForIndex (int, const juce::String&) override { return {}; }
+            void menuItemSelected (int, int) override {}
+        };
+
+    private:
+        MenuBar menuBar;
+
+        JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainWindow)
+    };
+
+private:
+    std::unique_ptr<MainWindow> mainWindow;
+    std::unique_ptr<ordo::InstanceChannel> instanceChannel;
+    bool initialised = false;
+};

@@ -1,0 +1,6 @@
+#include "editor/ContentComponent.h"
+
+ContentComponent::ContentComponent()
+{
+    setSize (979, 473);
+}

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <juce_audio_basics/juce_audio_basics.h>
+#include <memory>
+
+namespace ordo::midi
+{
+
+/** Receives the messages of an open input port. Called on a thread other than the message thread. */
+class MidiInputCallback
+{
+public:
+    virtual ~MidiInputCallback() = default;
+    virtual void handleIncomingMidiMessage (const juce::String& portName, const juce::MidiMessage& message) = 0;
+};
+
+/** An open output port. Closing it is destroying it. */
+class MidiOutputPort
+{
+public:
+    virtual ~MidiOutputPort() = default;
+    virtual juce::String getName() const = 0;
+    virtual void sendMessageNow (const juce::MidiMessage& message) = 0;
+    virtual void sendBlockOfMessagesNow (const juce::MidiBuffer& buffer) = 0;
+};
+
+/** An open input port. Nothing is delivered before start(); destroying it stops it. */
+class MidiInputPort
+{
+public:
+    virtual ~MidiInputPort() = default;
+    virtual juce::String getName() const = 0;
+    virtual void start() = 0;
+    virtual void stop() = 0;
+};
+
+/**
+    The one way the program reaches MIDI. Port lists are read afresh on every call, in the
+    system's order, because they change while the program runs (a controller that switches to
+    its firmware-upgrade mode replaces its ports).
+*/
+class MidiPortLayer
+{
+public:
+    virtual ~MidiPortLayer() = default;
+
+    virtual juce::StringArray getInputNames() = 0;
+    virtual juce::StringArray getOutputNames() = 0;
+
+    /** Opens the port at this index of the current list; nullptr when it does not exist or will not open. */
+    virtual std::unique_ptr<MidiOutputPort> openOutput (int index) = 0;
+    virtual std::unique_ptr<MidiInputPort> openInput (int index, MidiInputCallback& callback) = 0;
+};
+
+/** The process-wide port layer, chosen from ORDO_MIDI on first use. */
+MidiPortLayer& ports();
+
+/** Replaces the process-wide port layer (tests, the demo); nullptr goes back to the one ORDO_MIDI selects. */
+void setPortLayer (std::unique_ptr<MidiPortLayer> layer);
+
+} // namespace ordo::midi
