@@ -1,5 +1,7 @@
 #include "cli/CommandLineTool.h"
 
+#include "cli/Commands.h"
+
 #include <iostream>
 
 namespace ordo::cli
@@ -16,12 +18,45 @@ namespace
                      "       vint-ordo-cli download <product code> [--entry <index>] --out <file>\n";
         return 2;
     }
+
+    struct Command
+    {
+        const char* name;
+        int positionalCount;
+        juce::StringArray options;
+        juce::StringArray requiredOptions;
+        int (*handler) (const Arguments&);
+    };
 } // namespace
 
 int run (const juce::StringArray& args)
 {
+    static const Command commands[] = {
+        { "ports", 0, {}, {}, runPorts },
+        { "send", 1, { "port", "product" }, { "port" }, runSend },
+        { "upgrade", 1, { "port", "product" }, { "port" }, runUpgrade },
+        { "catalogue", 1, {}, {}, runCatalogue },
+        { "download", 1, { "entry", "out" }, { "out" }, runDownload },
+    };
+
     if (args.isEmpty())
         return usage();
+
+    for (const auto& command : commands)
+    {
+        if (args[0] != command.name)
+            continue;
+
+        juce::StringArray rest (args);
+        rest.remove (0);
+        auto parsed = Arguments::parse (rest, command.options);
+        if (! parsed || parsed->positional().size() != command.positionalCount)
+            return usage();
+        for (const auto& required : command.requiredOptions)
+            if (! parsed->has (required))
+                return usage();
+        return command.handler (*parsed);
+    }
     return usage();
 }
 
