@@ -27,6 +27,8 @@ public:
 
         void closeButtonPressed() override;
         bool keyPressed (const juce::KeyPress& key) override;
+        void moved() override;
+        void resized() override;
 
         /** Offers no menus; the window never installs it. */
         class MenuBar : public juce::MenuBarModel
@@ -38,6 +40,8 @@ public:
         };
 
     private:
+        void pinSizeSoon();
+
         MenuBar menuBar;
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainWindow)

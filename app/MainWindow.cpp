@@ -1,5 +1,6 @@
 #include "app/MainApp.h"
 
+#include "app/FixedWindowSize.h"
 #include "editor/ContentComponent.h"
 
 MainApp::MainWindow::MainWindow (const juce::String& title)
@@ -10,6 +11,31 @@ MainApp::MainWindow::MainWindow (const juce::String& title)
     centreWithSize (getWidth(), getHeight());
     setVisible (true);
     setResizable (false, false);
+    pinSizeSoon();
+}
+
+void MainApp::MainWindow::pinSizeSoon()
+{
+    // The toolkit's own requests for the move are still queued on its display connection; ours
+    // travel on another one, so give its queue time to reach the server first.
+    juce::Timer::callAfterDelay (100, [safe = juce::Component::SafePointer<MainWindow> (this)]
+                                 {
+                                     if (safe != nullptr)
+                                         ordo::pinNativeWindowSize (*safe);
+                                 });
+}
+
+// The toolkit rewrites the native size hints after it moves the window: pin them again once it has.
+void MainApp::MainWindow::moved()
+{
+    DocumentWindow::moved();
+    pinSizeSoon();
+}
+
+void MainApp::MainWindow::resized()
+{
+    DocumentWindow::resized();
+    pinSizeSoon();
 }
 
 void MainApp::MainWindow::closeButtonPressed()

@@ -31,7 +31,11 @@ geometry=$(xwininfo -id "$win" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {prin
 [ "$geometry" = "979x473" ] || fail "client area is $geometry, expected 979x473"
 
 # Not resizable: the size hints pin the minimum and the maximum to the same size.
-hints=$(xprop -id "$win" WM_NORMAL_HINTS)
+for _ in $(seq 1 30); do
+    hints=$(xprop -id "$win" WM_NORMAL_HINTS)
+    echo "$hints" | grep -q "maximum size" && break
+    sleep 0.1
+done
 echo "$hints" | grep -q "minimum size: 979 by 473" || fail "no fixed minimum size: $hints"
 echo "$hints" | grep -q "maximum size: 979 by 473" || fail "no fixed maximum size: $hints"
 
@@ -55,7 +59,9 @@ done
 [ "$(xdotool getwindowfocus)" = "$win" ] || fail "the first window did not get the focus back"
 
 # Escape quits at once with status 0, and the settings are written on the way out.
-xdotool key --window "$win" Escape
+# (The key is typed through the focus: the program is gone before a synthetic release could reach its window.)
+xdotool windowfocus --sync "$win"
+xdotool key Escape
 status=0
 for _ in $(seq 1 100); do kill -0 "$first" 2>/dev/null || break; sleep 0.1; done
 kill -0 "$first" 2>/dev/null && fail "Escape did not end the program"
