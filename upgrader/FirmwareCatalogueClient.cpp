@@ -132,7 +132,10 @@ FirmwareDownload downloadFirmwareImage (const juce::URL& address, const std::opt
     auto source = address; // the toolkit's download call is not const
     auto task = source.downloadToFile (target, juce::URL::DownloadTaskOptions());
     if (task == nullptr)
+    {
+        target.deleteFile(); // the toolkit may have created it before the connection failed
         return download;
+    }
 
     waitWhileRunning (*task);
 

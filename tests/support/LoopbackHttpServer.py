@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """A file server on loopback for the tests: serves one folder over HTTP, or HTTPS when given a
-certificate and key, on a free port. It writes the port into a file once it listens (the tests
+certificate and key, on a free port (see the handler for held downloads). It writes the port into a file once it listens (the tests
 wait for that file), appends every request's path to a log file, and quits by itself when the
 process that started it is gone."""
 
@@ -32,6 +32,24 @@ def main():
 
         def log_message(self, format, *values):
             pass
+
+        # A file asked for under "/hold/" gets its headers and first bytes at once (the client
+        # waits for those before its download starts) and the rest only when a file named
+        # "release" appears in the served folder, so that a test decides when a download may end.
+        def translate_path(self, path):
+            if path.startswith("/hold/"):
+                path = path[len("/hold"):]
+            return super().translate_path(path)
+
+        def copyfile(self, source, outputfile):
+            if self.path.startswith("/hold/"):
+                outputfile.write(source.read(16))
+                outputfile.flush()
+                release = os.path.join(args.root, "release")
+                deadline = time.monotonic() + 60
+                while not os.path.exists(release) and time.monotonic() < deadline:
+                    time.sleep(0.02)
+            super().copyfile(source, outputfile)
 
         def send_head(self):
             with log_lock, open(args.log, "a") as log:

@@ -2,6 +2,7 @@
 #include "upgrader/FirmwareCatalogueClient.h"
 
 #include <juce_cryptography/juce_cryptography.h>
+#include <juce_events/juce_events.h>
 
 #include <optional>
 
@@ -106,10 +107,26 @@ TEST_F (DownloadFirmwareImage, OnlyAnImageThatPassesEveryCheckCounts)
     }
 }
 
+TEST_F (DownloadFirmwareImage, KeepsDispatchingMessagesWhileItRuns)
+{
+    // The server holds the body back until a message posted before the download has been
+    // delivered, so the download can only end if the message loop ran meanwhile.
+    bool delivered = false;
+    juce::MessageManager::callAsync ([this, &delivered] {
+        delivered = true;
+        server.serve ("release", juce::String ("go"));
+    });
+
+    auto download = orlo::downloadFirmwareImage (juce::URL (server.rootAddress() + "hold/fw/good.bin"));
+    EXPECT_TRUE (delivered);
+    EXPECT_TRUE (download.succeeded());
+}
+
 TEST (DownloadFirmwareImageWithoutServer, NoConnectionFails)
 {
     auto download = orlo::downloadFirmwareImage (juce::URL ("http://127.0.0.1:1/fw/x.bin"));
     EXPECT_FALSE (download.succeeded());
     EXPECT_EQ (download.result.getErrorMessage(), juce::String (orlo::catalogueTexts::downloadFailed));
     ASSERT_NE (download.file, nullptr);
+    EXPECT_FALSE (download.file->getFile().exists());
 }
