@@ -1,6 +1,6 @@
 #include "simulator/SimulatedController.h"
 
-#include "simulator/PortNameProduct.h"
+#include "upgrader/ProductCatalogue.h"
 
 #include <juce_cryptography/juce_cryptography.h>
 
@@ -11,7 +11,7 @@ const juce::String SimulatedController::bootloaderPortName { "Orlo firmware upgr
 
 SimulatedController::SimulatedController (juce::String portName, FaultPlan faults)
     : normalPortName (std::move (portName))
-    , productCode (productCodeForPortName (normalPortName))
+    , productCode (orlo::productFromPortName (normalPortName).getCode())
     , bootloader (productCode, faults, errors)
 {
 }
