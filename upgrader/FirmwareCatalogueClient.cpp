@@ -113,7 +113,7 @@ std::optional<juce::String> expectedImageSha256 (const juce::ValueTree& entry)
 bool isAcceptableFirmwareImage (const juce::MemoryBlock& image, const std::optional<juce::String>& expectedSha256)
 {
     const auto size = (juce::int64) image.getSize();
-    if (size < smallestFirmwareImage || size >= firmwareImageSizeLimit)
+    if (size < bootloader::smallestImageSize || size >= bootloader::imageSizeLimit)
         return false;
 
     if (! expectedSha256.has_value())
@@ -144,7 +144,7 @@ FirmwareDownload downloadFirmwareImage (const juce::URL& address, const std::opt
 
     juce::MemoryBlock image;
     // Anything larger than the transfer accepts is refused without reading it into memory.
-    const bool plausibleSize = target.getSize() < firmwareImageSizeLimit;
+    const bool plausibleSize = target.getSize() < bootloader::imageSizeLimit;
 
     if (transferred && plausibleSize && target.loadFileAsData (image)
         && isAcceptableFirmwareImage (image, expectedSha256))

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "upgrader/BootloaderProtocol.h"
+
 #include <juce_data_structures/juce_data_structures.h>
 
 #include <memory>
@@ -63,10 +65,6 @@ FirmwareDownload downloadFirmwareImage (const juce::ValueTree& entry);
 /** The SHA-256 an entry asks for, or nothing when it carries no "sha256" attribute. A blank
     attribute still asks for a checksum, one that no image has. */
 std::optional<juce::String> expectedImageSha256 (const juce::ValueTree& entry);
-
-/** Image sizes the bootloader transfer accepts: at least the first, below the second. */
-constexpr juce::int64 smallestFirmwareImage = 512;
-constexpr juce::int64 firmwareImageSizeLimit = 63488;
 
 /** The checks a downloaded image has to pass before it may be loaded (size and checksum). */
 bool isAcceptableFirmwareImage (const juce::MemoryBlock& image, const std::optional<juce::String>& expectedSha256);
