@@ -67,6 +67,22 @@ int main()
     }
     std::sort (times.begin(), times.end());
 
+    // And the sending alone, with the pauses skipped.
+    struct NoPauses final : ordo::Sleeper
+    {
+        void sleepMilliseconds (int) override {}
+    };
+    ordo::setSleeper (std::make_unique<NoPauses>());
+    std::vector<double> sendTimes;
+    for (int i = 0; i < measuredRuns; ++i)
+    {
+        const auto start = juce::Time::getHighResolutionTicks();
+        link->sendMapping();
+        sendTimes.push_back (juce::Time::highResolutionTicksToSeconds (juce::Time::getHighResolutionTicks() - start) * 1000.0);
+    }
+    ordo::setSleeper (nullptr);
+    std::sort (sendTimes.begin(), sendTimes.end());
+
     const auto median = times[times.size() / 2];
     double mean = 0;
     for (auto t : times)
@@ -78,6 +94,7 @@ int main()
     std::printf ("  wall time: min %.2f ms, median %.2f ms, mean %.2f ms, max %.2f ms\n", times.front(), median, mean,
                  times.back());
     std::printf ("  the 21 pauses alone: median %.2f ms\n", pauseTimes[pauseTimes.size() / 2]);
+    std::printf ("  the 42 messages alone, no pauses: median %.3f ms\n", sendTimes[sendTimes.size() / 2]);
     std::printf ("  overhead beyond the pauses (median): %.1f %% (target under 10 %%)\n",
                  (median - requiredPausesMs) / requiredPausesMs * 100.0);
 
