@@ -1,7 +1,7 @@
 #include "resources/Artwork.h"
 
 #if ORDO_HAS_ARTWORK
-    #include "OrdoArtwork.h"
+#include "OrdoArtwork.h"
 #endif
 
 namespace ordo::artwork

@@ -11,7 +11,7 @@ namespace
         juce::GlyphArrangement glyphs;
         glyphs.addLineOfText (font, text, 0.0f, 0.0f);
         for (int i = 1; i < glyphs.getNumGlyphs(); ++i)
-            glyphs.moveRangeOfGlyphs (i, 1, tracking * (float) i, 0.0f);
+            glyphs.moveRangeOfGlyphs (i, 1, tracking * (float)i, 0.0f);
 
         juce::Path path;
         glyphs.createPath (path);
@@ -48,7 +48,8 @@ juce::Image drawMakerLogo()
     auto word = textPath ("orlo", palette::boldFont (44.0f), -1.0f);
     placeAt (word, 53.0f, 25.5f);
     const auto ink = word.getBounds();
-    word.applyTransform (juce::AffineTransform::scale (std::min (1.0f, 116.0f / ink.getWidth()), 1.0f, ink.getX(), 0.0f));
+    word.applyTransform (
+        juce::AffineTransform::scale (std::min (1.0f, 116.0f / ink.getWidth()), 1.0f, ink.getX(), 0.0f));
     g.setColour (palette::ink);
     g.fillPath (word);
 
@@ -72,8 +73,8 @@ juce::Image drawProductLogo()
     first.applyTransform (juce::AffineTransform::scale (scale));
     second.applyTransform (juce::AffineTransform::scale (scale));
 
-    const float totalScaled = first.getBounds().getWidth() + (gap + barWidth + gap) * scale
-                              + second.getBounds().getWidth();
+    const float totalScaled =
+        first.getBounds().getWidth() + (gap + barWidth + gap) * scale + second.getBounds().getWidth();
     const float left = std::round ((289.0f - totalScaled) / 2.0f);
     const float middle = 18.5f;
 
