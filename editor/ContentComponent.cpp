@@ -467,7 +467,7 @@ void ContentComponent::saveFile()
 
 void ContentComponent::openAboutBox()
 {
-    dialogs->openAboutBox();
+    dialogs->openAboutBox (*this);
 }
 
 void ContentComponent::startFirmwareUpgrade()
