@@ -34,6 +34,7 @@ namespace
     {
         ControllerOutput output;
         Clock::time_point due;
+        juce::String portName; // the port the controller answered from, before any mode change
     };
 
     enum class Presence
@@ -110,6 +111,7 @@ public:
         if (! port.isController || port.instance != controllerInstance || presence == Presence::unplugged)
             return;
 
+        auto answeringPort = controller.getCurrentPortName();
         for (auto& output : controller.feed (message))
         {
             if (output.kind == ControllerOutput::Kind::saveState)
@@ -117,7 +119,7 @@ public:
             else if (output.kind != ControllerOutput::Kind::reply && output.delayMs == 0 && queue.empty())
                 applyPortChange (output.kind);
             else
-                queue.push_back ({ output, Clock::now() + std::chrono::milliseconds (output.delayMs) });
+                queue.push_back ({ output, Clock::now() + std::chrono::milliseconds (output.delayMs), answeringPort });
         }
         wake.notify_all();
     }
@@ -178,7 +180,7 @@ private:
         if (setup.stateFile == juce::File())
             return;
         juce::TemporaryFile temporary (setup.stateFile);
-        if (temporary.getFile().replaceWithText (juce::JSON::toString (controller.toJson())))
+        if (temporary.getFile().replaceWithText (juce::JSON::toString (controller.toJson(), true) + "\n"))
             temporary.overwriteTargetFileWithTemporary();
     }
 
@@ -200,6 +202,7 @@ private:
             }
 
             auto next = queue.front().output;
+            auto portName = queue.front().portName;
             queue.pop_front();
             if (next.kind != ControllerOutput::Kind::reply)
             {
@@ -207,7 +210,6 @@ private:
                 continue;
             }
 
-            auto portName = controller.getCurrentPortName();
             std::vector<std::shared_ptr<InputRecord>> targets;
             if (presence != Presence::unplugged)
                 for (const auto& input : inputs)
