@@ -25,9 +25,8 @@ public:
 
     void record (bool outgoing, const juce::String& portName, const juce::MidiMessage& message)
     {
-        auto micros = (juce::int64) (juce::Time::highResolutionTicksToSeconds (juce::Time::getHighResolutionTicks()
-                                                                               - startTicks)
-                                     * 1.0e6);
+        auto micros = (juce::int64) (
+            juce::Time::highResolutionTicksToSeconds (juce::Time::getHighResolutionTicks() - startTicks) * 1.0e6);
         auto line = formatCaptureLine (micros, outgoing, portName, message.getRawData(), message.getRawDataSize());
 
         line << "\n";
@@ -153,7 +152,7 @@ std::unique_ptr<MidiInputPort> CapturingPortLayer::openInput (int index, MidiInp
 {
     auto wrapper = std::make_unique<CapturingInput> (std::make_unique<CapturingCallback> (callback, recorder));
     wrapper->attach (inner->openInput (index, wrapper->getCallback()));
-    if (! wrapper->isAttached())
+    if (!wrapper->isAttached())
         return nullptr;
     return wrapper;
 }
