@@ -37,11 +37,22 @@ e2e_setup()
     unset ORDO_VIRTUAL_DEVICE ORDO_VIRTUAL_PORTS ORDO_VIRTUAL_FAULTS
 }
 
-# e2e_start [program args...]: starts the windowed program in the background.
+# e2e_start [program args...]: starts the windowed program in the background. The program allows
+# one instance per machine; while a copy started elsewhere runs, it waits (bounded) for it to end.
 e2e_start()
 {
-    "$E2E_APP" "$@" >"$E2E_TMP/app.log" 2>&1 &
-    E2E_APP_PID=$!
+    for _ in $(seq 1 120); do
+        "$E2E_APP" "$@" >"$E2E_TMP/app.log" 2>&1 &
+        E2E_APP_PID=$!
+        sleep 0.5
+        if kill -0 "$E2E_APP_PID" 2>/dev/null || ! grep -q "Another instance is running" "$E2E_TMP/app.log"; then
+            return 0
+        fi
+        wait "$E2E_APP_PID" 2>/dev/null || true
+        E2E_APP_PID=""
+        sleep 0.5
+    done
+    e2e_fail "another instance of the program kept running"
 }
 
 # e2e_stop: ends the program if it still runs (only the one this script started).

@@ -40,10 +40,10 @@ send_and_expect_done()
 {
     local win="$1" shot="$2"
     e2e_click "$win" "${send[@]}"
-    local box
-    box="$(e2e_wait_window "Send Mapping")"
+    e2e_wait_window "Send Mapping" >/dev/null
     e2e_screenshot "$shot"
-    xdotool key --window "$box" Return
+    # The box is modal and has the focus; its id may change while it settles, so look it up again.
+    e2e_key "$(e2e_wait_window "Send Mapping")" Return
     e2e_wait_window_gone "Send Mapping"
 }
 
