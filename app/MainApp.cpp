@@ -52,6 +52,9 @@ void MainApp::shutdown()
     mainWindow = nullptr;
     Karvo::deleteInstance();
     instanceChannel = nullptr;
+
+    // Close the ports while the toolkit still runs (the simulated controller writes its last state then).
+    ordo::midi::setPortLayer (nullptr);
 }
 
 void MainApp::anotherInstanceStarted (const juce::String&)

@@ -1,4 +1,5 @@
 #include "cli/CommandLineTool.h"
+#include "midi/MidiPortLayer.h"
 
 #include <juce_events/juce_events.h>
 
@@ -8,5 +9,9 @@ int main (int argc, char** argv)
     juce::StringArray args;
     for (int i = 1; i < argc; ++i)
         args.add (juce::String::fromUTF8 (argv[i]));
-    return ordo::cli::run (args);
+    const int status = ordo::cli::run (args);
+
+    // Close the ports while the toolkit still runs (the simulated controller writes its last state then).
+    ordo::midi::setPortLayer (nullptr);
+    return status;
 }
