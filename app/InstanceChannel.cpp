@@ -5,7 +5,7 @@ namespace ordo
 
 namespace
 {
-    constexpr uint32 channelMagic = 0x4f52444f; // "ORDO"
+    constexpr juce::uint32 channelMagic = 0x4f52444f; // "ORDO"
     constexpr int pipeTimeoutMs = 1000;
 
     class Sender : public juce::InterprocessConnection

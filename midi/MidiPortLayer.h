@@ -58,4 +58,10 @@ MidiPortLayer& ports();
 /** Replaces the process-wide port layer (tests, the demo); nullptr goes back to the one ORDO_MIDI selects. */
 void setPortLayer (std::unique_ptr<MidiPortLayer> layer);
 
+/**
+    A new port layer as the environment asks for it: the virtual backend when ORDO_MIDI is
+    "virtual", else the system's ports; wrapped in a recorder when ORDO_MIDI_CAPTURE names a file.
+*/
+std::unique_ptr<MidiPortLayer> createPortLayerFromEnvironment();
+
 } // namespace ordo::midi

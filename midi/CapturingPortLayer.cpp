@@ -1,0 +1,151 @@
+#include "midi/CapturingPortLayer.h"
+
+#include "midi/CaptureFormat.h"
+
+namespace ordo::midi
+{
+
+class CapturingPortLayer::Recorder
+{
+public:
+    explicit Recorder (const juce::File& file)
+        : startTicks (juce::Time::getHighResolutionTicks())
+        , stream (file)
+    {
+    }
+
+    void record (bool outgoing, const juce::String& portName, const juce::MidiMessage& message)
+    {
+        auto micros = (juce::int64) (juce::Time::highResolutionTicksToSeconds (juce::Time::getHighResolutionTicks()
+                                                                               - startTicks)
+                                     * 1.0e6);
+        auto line = formatCaptureLine (micros, outgoing, portName, message.getRawData(), message.getRawDataSize());
+
+        const std::lock_guard<std::mutex> lock (mutex);
+        if (! stream.openedOk())
+            return;
+        stream << line << "\n";
+        stream.flush();
+    }
+
+private:
+    const juce::int64 startTicks;
+    std::mutex mutex;
+    juce::FileOutputStream stream;
+};
+
+namespace
+{
+    class CapturingOutput : public MidiOutputPort
+    {
+    public:
+        CapturingOutput (std::unique_ptr<MidiOutputPort> innerPort, std::shared_ptr<CapturingPortLayer::Recorder> rec)
+            : inner (std::move (innerPort))
+            , recorder (std::move (rec))
+        {
+        }
+
+        juce::String getName() const override { return inner->getName(); }
+
+        void sendMessageNow (const juce::MidiMessage& message) override
+        {
+            recorder->record (true, inner->getName(), message);
+            inner->sendMessageNow (message);
+        }
+
+        void sendBlockOfMessagesNow (const juce::MidiBuffer& buffer) override
+        {
+            for (const auto metadata : buffer)
+                recorder->record (true, inner->getName(), metadata.getMessage());
+            inner->sendBlockOfMessagesNow (buffer);
+        }
+
+    private:
+        std::unique_ptr<MidiOutputPort> inner;
+        std::shared_ptr<CapturingPortLayer::Recorder> recorder;
+    };
+
+    class CapturingCallback : public MidiInputCallback
+    {
+    public:
+        CapturingCallback (MidiInputCallback& target, std::shared_ptr<CapturingPortLayer::Recorder> rec)
+            : destination (target)
+            , recorder (std::move (rec))
+        {
+        }
+
+        void handleIncomingMidiMessage (const juce::String& portName, const juce::MidiMessage& message) override
+        {
+            recorder->record (false, portName, message);
+            destination.handleIncomingMidiMessage (portName, message);
+        }
+
+    private:
+        MidiInputCallback& destination;
+        std::shared_ptr<CapturingPortLayer::Recorder> recorder;
+    };
+
+    class CapturingInput : public MidiInputPort
+    {
+    public:
+        explicit CapturingInput (std::unique_ptr<CapturingCallback> cb)
+            : callback (std::move (cb))
+        {
+        }
+
+        ~CapturingInput() override
+        {
+            // The inner port must stop calling the wrapper before the wrapper goes away.
+            inner.reset();
+        }
+
+        void attach (std::unique_ptr<MidiInputPort> innerPort) { inner = std::move (innerPort); }
+        bool isAttached() const { return inner != nullptr; }
+        CapturingCallback& getCallback() { return *callback; }
+
+        juce::String getName() const override { return inner->getName(); }
+        void start() override { inner->start(); }
+        void stop() override { inner->stop(); }
+
+    private:
+        std::unique_ptr<CapturingCallback> callback;
+        std::unique_ptr<MidiInputPort> inner;
+    };
+} // namespace
+
+CapturingPortLayer::CapturingPortLayer (std::unique_ptr<MidiPortLayer> innerLayer, const juce::File& captureFile)
+    : inner (std::move (innerLayer))
+    , recorder (std::make_shared<Recorder> (captureFile))
+{
+}
+
+CapturingPortLayer::~CapturingPortLayer() = default;
+
+juce::StringArray CapturingPortLayer::getInputNames()
+{
+    return inner->getInputNames();
+}
+
+juce::StringArray CapturingPortLayer::getOutputNames()
+{
+    return inner->getOutputNames();
+}
+
+std::unique_ptr<MidiOutputPort> CapturingPortLayer::openOutput (int index)
+{
+    auto port = inner->openOutput (index);
+    if (port == nullptr)
+        return nullptr;
+    return std::make_unique<CapturingOutput> (std::move (port), recorder);
+}
+
+std::unique_ptr<MidiInputPort> CapturingPortLayer::openInput (int index, MidiInputCallback& callback)
+{
+    auto wrapper = std::make_unique<CapturingInput> (std::make_unique<CapturingCallback> (callback, recorder));
+    wrapper->attach (inner->openInput (index, wrapper->getCallback()));
+    if (! wrapper->isAttached())
+        return nullptr;
+    return wrapper;
+}
+
+} // namespace ordo::midi

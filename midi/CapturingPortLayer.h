@@ -1,0 +1,34 @@
+#pragma once
+
+#include "midi/MidiPortLayer.h"
+
+#include <mutex>
+
+namespace ordo::midi
+{
+
+/**
+    Wraps another port layer and appends every message that passes it, in either direction,
+    to a capture file. Lines are flushed one by one so that a script can read the file while
+    the program still runs.
+*/
+class CapturingPortLayer : public MidiPortLayer
+{
+public:
+    CapturingPortLayer (std::unique_ptr<MidiPortLayer> inner, const juce::File& captureFile);
+    ~CapturingPortLayer() override;
+
+    juce::StringArray getInputNames() override;
+    juce::StringArray getOutputNames() override;
+    std::unique_ptr<MidiOutputPort> openOutput (int index) override;
+    std::unique_ptr<MidiInputPort> openInput (int index, MidiInputCallback& callback) override;
+
+    /** Shared with the open ports, which may outlive this layer. */
+    class Recorder;
+
+private:
+    std::unique_ptr<MidiPortLayer> inner;
+    std::shared_ptr<Recorder> recorder;
+};
+
+} // namespace ordo::midi

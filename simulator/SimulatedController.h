@@ -1,0 +1,79 @@
+#pragma once
+
+#include "simulator/SimulatedBootloader.h"
+#include "simulator/TransmissionDecoder.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+namespace ordo::simulator
+{
+
+/** What the controller asks of whoever carries its messages, in order. */
+struct ControllerOutput
+{
+    enum class Kind
+    {
+        reply,               // send `message` from the controller's current port
+        showNormalPorts,     // its normal-mode ports appear (the bootloader ports vanish)
+        showBootloaderPorts, // the bootloader ports appear (the normal ports vanish)
+        unplug,              // all its ports vanish for good
+        saveState            // a transmission or a firmware transfer completed
+    };
+
+    Kind kind = Kind::reply;
+    juce::MidiMessage message;
+    int delayMs = 0;
+};
+
+/**
+    A Tastrobox Vint controller without hardware: in normal mode it receives mapping
+    transmissions; on the upgrade-mode request for its product it turns into its bootloader;
+    a reset there brings it back to normal mode with the written image installed.
+*/
+class SimulatedController
+{
+public:
+    enum class Mode
+    {
+        normal,
+        bootloader
+    };
+
+    static const juce::String bootloaderPortName;
+
+    SimulatedController (juce::String normalPortName, FaultPlan faults);
+
+    /** One message the host sent to the controller's current port. */
+    std::vector<ControllerOutput> feed (const juce::MidiMessage& message);
+    std::vector<ControllerOutput> feed (RawMessage message);
+
+    /** The process ends: an unfinished transmission counts as an error. */
+    void finish();
+
+    Mode getMode() const { return mode; }
+    int getProductCode() const { return productCode; }
+    const juce::String& getNormalPortName() const { return normalPortName; }
+    juce::String getCurrentPortName() const { return mode == Mode::normal ? normalPortName : bootloaderPortName; }
+
+    const TransmissionDecoder& getTransmissions() const { return transmissions; }
+    const SimulatedBootloader& getBootloader() const { return bootloader; }
+    const juce::StringArray& getErrors() const { return errors.getTexts(); }
+    const std::vector<juce::uint8>& getInstalledImage() const { return installedImage; }
+
+    /** The state file's document. */
+    juce::var toJson() const;
+
+private:
+    bool isUpgradeRequestForMe (RawMessage message) const;
+    void install();
+
+    const juce::String normalPortName;
+    const int productCode;
+    Mode mode = Mode::normal;
+    ErrorLog errors;
+    TransmissionDecoder transmissions { errors };
+    SimulatedBootloader bootloader;
+    std::vector<juce::uint8> installedImage;
+};
+
+} // namespace ordo::simulator
