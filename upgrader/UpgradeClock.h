@@ -1,0 +1,34 @@
+#pragma once
+
+#include <functional>
+
+namespace orlo
+{
+
+/**
+    How the transfer waits: fixed pauses, and polls that keep the message loop running while a
+    reply is awaited. Tests pass a clock of their own so that long waits take no time.
+*/
+class UpgradeClock
+{
+public:
+    virtual ~UpgradeClock() = default;
+
+    virtual void sleep (int milliseconds) = 0;
+
+    /** Runs the message loop for up to this long; returns early once replyArrived() is true. */
+    virtual void poll (int milliseconds, const std::function<bool()>& replyArrived) = 0;
+};
+
+/** Thread::sleep and the message loop in short slices (plain sleeps off the message thread). */
+class RealUpgradeClock : public UpgradeClock
+{
+public:
+    void sleep (int milliseconds) override;
+    void poll (int milliseconds, const std::function<bool()>& replyArrived) override;
+};
+
+/** A process-wide real clock, the default of everything that waits. */
+UpgradeClock& realUpgradeClock();
+
+} // namespace orlo
