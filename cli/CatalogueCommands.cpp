@@ -1,16 +1,88 @@
 #include "cli/Commands.h"
 
+#include "upgrader/FirmwareCatalogueClient.h"
+#include "upgrader/FirmwareServer.h"
+
 namespace ordo::cli
 {
 
-int runCatalogue (const Arguments&)
+namespace
 {
-    return fail ("not available yet");
+    int usageError (const juce::String& text)
+    {
+        fail (text);
+        return 2;
+    }
+
+    /** Fetches the list as the wizard does; on failure prints why and gives nothing. */
+    std::optional<juce::ValueTree> fetchList (int productCode, int& status)
+    {
+        // A rejected override would otherwise read as a server that is merely down.
+        const auto root = orlo::firmwareServerRoot();
+        if (! root.isUsable())
+        {
+            status = fail (root.problem);
+            return std::nullopt;
+        }
+
+        juce::ValueTree firmwares ("firmwares");
+        const auto result = orlo::fetchFirmwareList (productCode, firmwares);
+        if (result.failed())
+        {
+            status = fail (result.getErrorMessage());
+            return std::nullopt;
+        }
+        return firmwares;
+    }
+} // namespace
+
+int runCatalogue (const Arguments& args)
+{
+    const auto productCode = Arguments::parseInteger (args.positional()[0]);
+    if (! productCode)
+        return usageError ("The product code must be a whole number: " + args.positional()[0]);
+
+    int status = 0;
+    const auto firmwares = fetchList (*productCode, status);
+    if (! firmwares)
+        return status;
+
+    for (const auto& entry : *firmwares)
+        printLine (entry.getProperty ("name").toString() + "\t" + entry.getProperty ("version").toString() + "\t"
+                   + orlo::firmwareDownloadAddress (entry));
+    return 0;
 }
 
-int runDownload (const Arguments&)
+int runDownload (const Arguments& args)
 {
-    return fail ("not available yet");
+    const auto productCode = Arguments::parseInteger (args.positional()[0]);
+    const auto index = Arguments::parseInteger (args.get ("entry", "0"));
+    const auto out = args.get ("out");
+    if (! productCode)
+        return usageError ("The product code must be a whole number: " + args.positional()[0]);
+    if (! index)
+        return usageError ("The entry index must be a whole number: " + args.get ("entry"));
+    if (out.isEmpty())
+        return usageError ("The output file name is empty");
+
+    int status = 0;
+    const auto firmwares = fetchList (*productCode, status);
+    if (! firmwares)
+        return status;
+
+    if (*index < 0 || *index >= firmwares->getNumChildren())
+        return fail ("There is no entry " + juce::String (*index) + ": the list for product "
+                     + juce::String (*productCode) + " has " + juce::String (firmwares->getNumChildren())
+                     + " entries (0 to " + juce::String (firmwares->getNumChildren() - 1) + ")");
+
+    const auto download = orlo::downloadFirmwareImage (firmwares->getChild (*index));
+    if (! download.succeeded())
+        return fail (download.result.getErrorMessage());
+
+    const auto target = juce::File::getCurrentWorkingDirectory().getChildFile (out);
+    if (! download.file->getFile().copyFileTo (target))
+        return fail ("Could not write " + target.getFullPathName());
+    return 0;
 }
 
 } // namespace ordo::cli

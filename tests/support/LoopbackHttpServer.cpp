@@ -1,0 +1,118 @@
+#include "support/LoopbackHttpServer.h"
+
+#include <optional>
+
+namespace ordo::test
+{
+
+namespace
+{
+    juce::File serverScript()
+    {
+        return juce::File (ORDO_SOURCE_DIR).getChildFile ("tests/support/LoopbackHttpServer.py");
+    }
+
+    // The system interpreter starts fastest; a version manager's shim costs seconds on a busy machine.
+    juce::String pythonInterpreter()
+    {
+        const juce::File system ("/usr/bin/python3");
+        return system.existsAsFile() ? system.getFullPathName() : juce::String ("python3");
+    }
+} // namespace
+
+LoopbackHttpServer::LoopbackHttpServer (std::optional<Tls> tls)
+    : folderHolder ("loopback-http")
+{
+    const auto base = folderHolder.getFile();
+    folder = base.getChildFile ("served");
+    portFile = base.getChildFile ("port");
+    logFile = base.getChildFile ("requests.log");
+    folder.createDirectory();
+    logFile.create();
+
+    juce::StringArray command { pythonInterpreter(), serverScript().getFullPathName(),
+                                "--root", folder.getFullPathName(),
+                                "--port-file", portFile.getFullPathName(),
+                                "--log", logFile.getFullPathName() };
+    if (tls)
+    {
+        secure = true;
+        command.addArray ({ "--cert", tls->certificate.getFullPathName(), "--key", tls->key.getFullPathName() });
+    }
+
+    if (! process.start (command, 0))
+    {
+        startProblem = "python3 could not be started";
+        return;
+    }
+
+    // Python starts in well under a second; the generous bound is only there so that a broken
+    // interpreter fails the test instead of hanging it.
+    for (int attempt = 0; attempt < 2400 && port == 0; ++attempt)
+    {
+        if (portFile.existsAsFile())
+            port = portFile.loadFileAsString().getIntValue();
+        else if (! process.isRunning())
+            break;
+        else
+            juce::Thread::sleep (25);
+    }
+
+    if (port == 0)
+        startProblem = "the loopback server did not start";
+}
+
+LoopbackHttpServer::~LoopbackHttpServer()
+{
+    if (process.isRunning())
+    {
+        process.kill();
+        process.waitForProcessToFinish (5000);
+    }
+    folderHolder.getFile().deleteRecursively();
+}
+
+juce::String LoopbackHttpServer::rootAddress() const
+{
+    return juce::String (secure ? "https" : "http") + "://127.0.0.1:" + juce::String (port) + "/";
+}
+
+void LoopbackHttpServer::serve (const juce::String& path, const juce::String& text) const
+{
+    serve (path, juce::MemoryBlock (text.toRawUTF8(), text.getNumBytesAsUTF8()));
+}
+
+void LoopbackHttpServer::serve (const juce::String& path, const juce::MemoryBlock& bytes) const
+{
+    auto file = folder.getChildFile (path);
+    file.getParentDirectory().createDirectory();
+    file.deleteFile();
+    if (bytes.isEmpty())
+        file.create(); // replaceWithData would delete the file instead of emptying it
+    else
+        file.replaceWithData (bytes.getData(), bytes.getSize());
+}
+
+void LoopbackHttpServer::clearServedFiles() const
+{
+    folder.deleteRecursively();
+    folder.createDirectory();
+}
+
+juce::StringArray LoopbackHttpServer::requests() const
+{
+    juce::StringArray lines;
+    lines.addLines (logFile.loadFileAsString());
+    lines.removeEmptyStrings();
+    return lines;
+}
+
+juce::MemoryBlock makeTestImage (int size, int seed)
+{
+    juce::MemoryBlock image ((size_t) size);
+    for (int i = 0; i < size; ++i)
+        image[i] = (char) ((i * 31 + seed * 7 + i / 256) & 0xff);
+    return image;
+}
+
+} // namespace ordo::test

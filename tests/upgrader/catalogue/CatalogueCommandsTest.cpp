@@ -1,0 +1,119 @@
+#include "cli/CommandLineTool.h"
+#include "upgrader/FirmwareCatalogueClient.h"
+#include "upgrader/catalogue/CatalogueServerFixture.h"
+
+#include <juce_cryptography/juce_cryptography.h>
+
+using namespace ordo::test;
+
+namespace
+{
+struct Run
+{
+    int status;
+    std::string out, err;
+};
+
+Run runTool (const juce::StringArray& args)
+{
+    ::testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStderr();
+    const int status = ordo::cli::run (args);
+    auto out = ::testing::internal::GetCapturedStdout();
+    auto err = ::testing::internal::GetCapturedStderr();
+    return { status, out, err };
+}
+} // namespace
+
+class CatalogueCommands : public CatalogueServerTest
+{
+protected:
+    void SetUp() override
+    {
+        CatalogueServerTest::SetUp();
+        serveCatalogue ("mixed-products.xml");
+        server.serve ("fw/vint3-2.1.bin", makeTestImage (2000, 1));
+        server.serve ("fw/vint3-3.0b.bin", makeTestImage (3000, 2));
+        outFile = outFolder.getFile().getChildFile ("image.bin");
+        outFolder.getFile().createDirectory();
+    }
+
+    void TearDown() override { outFolder.getFile().deleteRecursively(); }
+
+    juce::TemporaryFile outFolder;
+    juce::File outFile;
+};
+
+TEST_F (CatalogueCommands, CatalogueListsEntriesInDocumentOrder)
+{
+    const auto root = server.rootAddress();
+    const auto run = runTool ({ "catalogue", "141" });
+    EXPECT_EQ (run.status, 0) << run.err;
+    EXPECT_EQ (juce::String (run.out),
+               "Vint 3 current\t2.1\t" + root + "fw/vint3-2.1.bin\n"
+               "Vint 3 older\t1.9\t" + root + "fw/vint3-1.9.bin\n"
+               "Vint 3 beta\t3.0b\t" + root + "fw/vint3-3.0b.bin\n");
+}
+
+TEST_F (CatalogueCommands, FailuresAndUsageErrors)
+{
+    struct Case
+    {
+        juce::StringArray args;
+        int status;
+        const char* errorContains;
+    };
+    const auto out = outFile.getFullPathName();
+    const Case cases[] = {
+        { { "catalogue", "144" }, 1, orlo::catalogueTexts::noMatches },
+        { { "catalogue", "2000" }, 1, orlo::catalogueTexts::unknownProduct },
+        { { "catalogue", "vint" }, 2, "whole number" },
+        { { "download", "141", "--entry", "3", "--out", out }, 1, "no entry 3" },
+        { { "download", "141", "--entry", "-1", "--out", out }, 1, "no entry -1" },
+        { { "download", "141", "--entry", "first", "--out", out }, 2, "whole number" },
+        // The older image is listed but not on the server.
+        { { "download", "141", "--entry", "1", "--out", out }, 1, orlo::catalogueTexts::downloadFailed },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.args.joinIntoString (" "));
+        const auto run = runTool (c.args);
+        EXPECT_EQ (run.status, c.status);
+        EXPECT_TRUE (juce::String (run.err).contains (c.errorContains)) << run.err;
+        EXPECT_TRUE (run.out.empty()) << run.out;
+        EXPECT_FALSE (outFile.exists());
+    }
+}
+
+TEST_F (CatalogueCommands, DownloadWritesTheChosenEntry)
+{
+    struct Case
+    {
+        juce::StringArray extra;
+        juce::MemoryBlock expected;
+    };
+    const Case cases[] = {
+        { {}, makeTestImage (2000, 1) },
+        { { "--entry", "2" }, makeTestImage (3000, 2) },
+    };
+    for (const auto& c : cases)
+    {
+        juce::StringArray args { "download", "141", "--out", outFile.getFullPathName() };
+        args.addArray (c.extra);
+        SCOPED_TRACE (args.joinIntoString (" "));
+        const auto run = runTool (args);
+        ASSERT_EQ (run.status, 0) << run.err;
+        juce::MemoryBlock written;
+        ASSERT_TRUE (outFile.loadFileAsData (written));
+        EXPECT_TRUE (written == c.expected);
+        outFile.deleteFile();
+    }
+}
+
+TEST (CatalogueCommandsWithoutServer, RejectedRootIsNamed)
+{
+    ScopedEnvironmentVariable root (orlo::firmwareServerVariable, "http://127.0.0.1:1");
+    const auto run = runTool ({ "catalogue", "141" });
+    EXPECT_EQ (run.status, 1);
+    EXPECT_TRUE (juce::String (run.err).contains ("must end in \"/\"")) << run.err;
+}

@@ -1,0 +1,132 @@
+#include "upgrader/catalogue/CatalogueServerFixture.h"
+#include "upgrader/FirmwareCatalogueClient.h"
+
+#include <juce_cryptography/juce_cryptography.h>
+#include <juce_events/juce_events.h>
+
+#include <optional>
+
+using namespace ordo::test;
+
+namespace
+{
+juce::String sha256Of (const juce::MemoryBlock& bytes)
+{
+    return juce::SHA256 (bytes).toHexString();
+}
+
+struct Served
+{
+    const char* path;
+    int size;
+};
+
+// Sizes around the transfer's limits: it takes 512 up to 63487 bytes.
+const Served servedImages[] = { { "fw/good.bin", 1000 },      { "fw/smallest.bin", 512 }, { "fw/largest.bin", 63487 },
+                                { "fw/one-short.bin", 511 },  { "fw/one-over.bin", 63488 }, { "fw/empty.bin", 0 },
+                                { "fw/huge.bin", 400000 } };
+
+juce::MemoryBlock imageAt (const juce::String& path)
+{
+    for (const auto& s : servedImages)
+        if (path == s.path)
+            return makeTestImage (s.size);
+    return {};
+}
+} // namespace
+
+class DownloadFirmwareImage : public CatalogueServerTest
+{
+protected:
+    void SetUp() override
+    {
+        CatalogueServerTest::SetUp();
+        for (const auto& s : servedImages)
+            server.serve (s.path, makeTestImage (s.size));
+    }
+};
+
+TEST_F (DownloadFirmwareImage, OnlyAnImageThatPassesEveryCheckCounts)
+{
+    const auto good = makeTestImage (1000);
+    const auto other = makeTestImage (1000, 2);
+
+    struct Case
+    {
+        const char* what;
+        const char* fw;
+        std::optional<juce::String> sha256; // the entry's attribute, when it has one
+        bool expectSuccess;
+    };
+
+    const Case cases[] = {
+        { "plain entry", "fw/good.bin", std::nullopt, true },
+        { "matching checksum", "fw/good.bin", sha256Of (good), true },
+        { "checksum in capitals with blanks", "fw/good.bin", " " + sha256Of (good).toUpperCase() + "\n", true },
+        { "checksum of another image", "fw/good.bin", sha256Of (other), false },
+        { "blank checksum", "fw/good.bin", juce::String(), false },
+        { "smallest accepted size", "fw/smallest.bin", std::nullopt, true },
+        { "largest accepted size", "fw/largest.bin", std::nullopt, true },
+        { "one byte too short", "fw/one-short.bin", std::nullopt, false },
+        { "one byte too long", "fw/one-over.bin", std::nullopt, false },
+        { "empty file", "fw/empty.bin", std::nullopt, false },
+        { "far too large", "fw/huge.bin", std::nullopt, false },
+        // The server sends its error page with the 404; that page must not become an image.
+        { "missing on the server", "fw/missing.bin", std::nullopt, false },
+        { "root address itself", nullptr, std::nullopt, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        juce::ValueTree entry ("firmware");
+        if (c.fw != nullptr)
+            entry.setProperty ("fw", c.fw, nullptr);
+        if (c.sha256)
+            entry.setProperty ("sha256", *c.sha256, nullptr);
+
+        auto download = orlo::downloadFirmwareImage (entry);
+
+        ASSERT_NE (download.file, nullptr);
+        const auto file = download.file->getFile();
+        EXPECT_EQ (download.succeeded(), c.expectSuccess);
+        if (c.expectSuccess)
+        {
+            juce::MemoryBlock received;
+            ASSERT_TRUE (file.loadFileAsData (received));
+            EXPECT_TRUE (received == imageAt (c.fw));
+        }
+        else
+        {
+            EXPECT_EQ (download.result.getErrorMessage(), juce::String (orlo::catalogueTexts::downloadFailed));
+            EXPECT_FALSE (file.exists()) << "a refused download left bytes that could be loaded";
+        }
+
+        download.file.reset();
+        EXPECT_FALSE (file.exists());
+    }
+}
+
+TEST_F (DownloadFirmwareImage, KeepsDispatchingMessagesWhileItRuns)
+{
+    // The server holds the body back until a message posted before the download has been
+    // delivered, so the download can only end if the message loop ran meanwhile.
+    bool delivered = false;
+    juce::MessageManager::callAsync ([this, &delivered] {
+        delivered = true;
+        server.serve ("release", juce::String ("go"));
+    });
+
+    auto download = orlo::downloadFirmwareImage (juce::URL (server.rootAddress() + "hold/fw/good.bin"));
+    EXPECT_TRUE (delivered);
+    EXPECT_TRUE (download.succeeded());
+}
+
+TEST (DownloadFirmwareImageWithoutServer, NoConnectionFails)
+{
+    auto download = orlo::downloadFirmwareImage (juce::URL ("http://127.0.0.1:1/fw/x.bin"));
+    EXPECT_FALSE (download.succeeded());
+    EXPECT_EQ (download.result.getErrorMessage(), juce::String (orlo::catalogueTexts::downloadFailed));
+    ASSERT_NE (download.file, nullptr);
+    EXPECT_FALSE (download.file->getFile().exists());
+}
