@@ -1,6 +1,10 @@
 #include "app/MainApp.h"
 
 #include "app/AppIdentity.h"
+#include "midi/MidiPortLayer.h"
+#include "model/Karvo.h"
+#include "model/LabelTables.h"
+#include "model/MappingTree.h"
 
 const juce::String MainApp::getApplicationName()
 {
@@ -25,7 +29,12 @@ void MainApp::initialise (const juce::String&)
                                                                [this] (const juce::String& commandLine)
                                                                { anotherInstanceStarted (commandLine); });
 
-    // (model start-up goes here)
+    fillProgramAndPitchLabels();
+    ordo::midi::ports().getInputNames();
+    ordo::midi::ports().getOutputNames();
+    startUpMap = std::make_unique<MappingTree> (ControlMode::cubase);
+    if (auto* link = Karvo::getInstance())
+        link->loadSettings();
 
     mainWindow = std::make_unique<MainWindow> (getApplicationName() + " " + getApplicationVersion());
 }
@@ -41,6 +50,7 @@ void MainApp::shutdown()
     }
 
     mainWindow = nullptr;
+    Karvo::deleteInstance();
     instanceChannel = nullptr;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/InstanceChannel.h"
+#include "model/MappingTree.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <memory>
@@ -46,5 +47,6 @@ public:
 private:
     std::unique_ptr<MainWindow> mainWindow;
     std::unique_ptr<ordo::InstanceChannel> instanceChannel;
+    std::unique_ptr<MappingTree> startUpMap;
     bool initialised = false;
 };

@@ -1,11 +1,52 @@
 #include "cli/Commands.h"
 
+#include "model/ControlMode.h"
+#include "model/Karvo.h"
+#include "model/LabelTables.h"
+#include "model/MappingTree.h"
+
 namespace ordo::cli
 {
 
-int runSend (const Arguments&)
+int runSend (const Arguments& args)
 {
-    return fail ("not available yet");
+    std::optional<int> productCode;
+    if (args.has ("product"))
+    {
+        productCode = Arguments::parseInteger (args.get ("product"));
+        if (! productCode)
+        {
+            fail ("--product needs a whole number, not \"" + args.get ("product") + "\"");
+            return 2;
+        }
+    }
+
+    // The same start as the editor's, so that the parameter block holds what it would hold there.
+    fillProgramAndPitchLabels();
+    const MappingTree startUpMap (ControlMode::cubase);
+    auto* link = Karvo::getInstance();
+    if (link == nullptr)
+        return fail ("The device link is not available");
+
+    // Sending a file must not replace the musician's stored mappings with it.
+    link->setSavesSettingsOnDestruction (false);
+    link->loadSettings();
+
+    auto result = link->loadMapping (juce::File::getCurrentWorkingDirectory().getChildFile (args.positional()[0]));
+    if (result.wasOk())
+    {
+        if (productCode)
+            link->setPid (*productCode);
+        link->setOutputDeviceName (args.get ("port"));
+        result = link->sendMapping();
+    }
+
+    Karvo::deleteInstance();
+
+    if (result.failed())
+        return fail (result.getErrorMessage());
+    printLine ("Done!");
+    return 0;
 }
 
 } // namespace ordo::cli

@@ -1,13 +1,104 @@
 #pragma once
 
-#include <juce_gui_basics/juce_gui_basics.h>
+#include "editor/CommandButton.h"
+#include "editor/CtModeComboBox.h"
+#include "editor/EditorBoxes.h"
+#include "editor/EditorDialogs.h"
+#include "editor/MapComboBox.h"
+#include "editor/MixerSection.h"
 
-/** The main editor panel. */
-class ContentComponent : public juce::Component
+#include <juce_gui_basics/juce_gui_basics.h>
+#include <memory>
+
+/**
+    The main editor panel: the surface between two logos, the model and control-mode selectors,
+    the four editor boxes of the selected control and the commands. Everything it changes lives
+    in the device link (Karvo) and the parameter block; the panel only routes the user's actions.
+*/
+class ContentComponent : public juce::Component,
+                         public juce::Button::Listener,
+                         public juce::ComboBox::Listener
 {
 public:
+    /** With the real, on-screen dialogs. */
     ContentComponent();
 
+    /** With dialogs of the caller's choosing (tests run the panel without a display). */
+    explicit ContentComponent (std::unique_ptr<EditorDialogs> dialogs);
+
+    ~ContentComponent() override;
+
+    void paint (juce::Graphics& g) override;
+    void resized() override;
+    void mouseMove (const juce::MouseEvent& event) override;
+    void mouseExit (const juce::MouseEvent& event) override;
+    void mouseDown (const juce::MouseEvent& event) override;
+    bool keyPressed (const juce::KeyPress& key) override;
+    void buttonClicked (juce::Button* button) override;
+    void comboBoxChanged (juce::ComboBox* box) override;
+
+    /** Takes the product code of the selected port as the model shown, when it is a model of the family. */
+    void adoptDetectedProduct();
+
+    MappableButton* getSelectedControl();
+    void deselectAllControls();
+    void selectControl (MappableButton& control);
+    void showControlInEditor (MappableButton& control);
+
+    /** Re-binds the surface to the current map and shows the selected control afresh. */
+    void refreshSurface();
+
+    /** Puts the current map back to its mode's defaults (the R key). */
+    void resetCurrentMap();
+
+    void openAboutBox();
+
+    /** "Firmware Upgrade": the upgrade wizard runs from here, with the current product code. */
+    void startFirmwareUpgrade();
+
+    // The children, for the tests that drive the panel without a display.
+    MixerSection& getSurface() noexcept { return surface; }
+    MapComboBox& getModelBox() noexcept { return modelBox; }
+    CtModeComboBox& getModeBox() noexcept { return modeBox; }
+    MapComboBox& getMsgTypeBox() noexcept { return msgTypeBox; }
+    MapComboBox& getChannelBox() noexcept { return channelBox; }
+    MapComboBox& getMessageBox() noexcept { return messageBox; }
+    MapComboBox& getSustainBox() noexcept { return sustainBox; }
+    juce::Label& getMsgTypeCaption() noexcept { return msgTypeCaption; }
+    juce::Label& getMessageCaption() noexcept { return messageCaption; }
+    juce::Label& getSustainCaption() noexcept { return sustainCaption; }
+    CommandButton& getSendButton() noexcept { return sendButton; }
+    CommandButton& getConnectButton() noexcept { return connectButton; }
+    CommandButton& getLoadButton() noexcept { return loadButton; }
+    CommandButton& getSaveButton() noexcept { return saveButton; }
+    CommandButton& getUpgradeButton() noexcept { return upgradeButton; }
+
+    static constexpr int width = 979;
+    static constexpr int height = 473;
+
 private:
+    void connect();
+    void sendData();
+    void loadFile();
+    void saveFile();
+    void applyEdit (MapComboBox& box);
+    void showView (const ControlEditorView& view);
+    ControlEditorView viewFor (MappableButton& control) const;
+    void showModel (int productCode);
+    juce::Rectangle<int> makerLogoArea() const;
+
+    std::unique_ptr<EditorDialogs> dialogs;
+
+    juce::Point<float> mousePosition;
+    juce::Image makerLogo, productLogo;
+    juce::Label msgTypeCaption, channelCaption, messageCaption, sustainCaption, modeCaption;
+    MapComboBox modelBox;
+    MapComboBox msgTypeBox, channelBox, messageBox, sustainBox;
+    CtModeComboBox modeBox;
+    CommandButton saveButton, loadButton, sendButton, upgradeButton, connectButton;
+    MixerSection surface;
+    bool logoHovered = false;
+    std::unique_ptr<juce::TooltipWindow> tooltips;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ContentComponent)
 };

@@ -1,0 +1,73 @@
+// Wall time of one mapping transmission on the virtual MIDI backend, beside the pauses the
+// controller needs (2 ms after the mode-select message, 20 x 1 ms while the block goes out).
+
+#include "midi/MidiPortLayer.h"
+#include "model/Karvo.h"
+#include "model/LabelTables.h"
+#include "model/MappingTree.h"
+
+#include <juce_events/juce_events.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+int main()
+{
+    ::setenv ("ORDO_MIDI", "virtual", 1);
+    const auto settingsFolder = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                                    .getChildFile ("ordo-bench-" + juce::Uuid().toString());
+    ::setenv ("ORDO_SETTINGS_DIR", settingsFolder.getFullPathName().toRawUTF8(), 1);
+
+    juce::ScopedJuceInitialiser_GUI juce;
+    fillProgramAndPitchLabels();
+    const MappingTree startUpMap (ControlMode::cubase);
+    auto* link = Karvo::getInstance();
+    link->setSavesSettingsOnDestruction (false);
+    link->setCurrentMode (ControlMode::cubase);
+
+    const auto deviceName = juce::SystemStats::getEnvironmentVariable ("ORDO_VIRTUAL_DEVICE", "Tastrobox 5 Vint");
+    link->setOutputDeviceName (deviceName);
+
+    constexpr int warmUpRuns = 5, measuredRuns = 100;
+    constexpr double requiredPausesMs = 22.0;
+
+    for (int i = 0; i < warmUpRuns; ++i)
+    {
+        auto result = link->sendMapping();
+        if (result.failed())
+        {
+            std::fprintf (stderr, "sendMapping failed: %s\n", result.getErrorMessage().toRawUTF8());
+            Karvo::deleteInstance();
+            settingsFolder.deleteRecursively();
+            return 1;
+        }
+    }
+
+    std::vector<double> times;
+    for (int i = 0; i < measuredRuns; ++i)
+    {
+        const auto start = juce::Time::getHighResolutionTicks();
+        link->sendMapping();
+        times.push_back (juce::Time::highResolutionTicksToSeconds (juce::Time::getHighResolutionTicks() - start) * 1000.0);
+    }
+    std::sort (times.begin(), times.end());
+
+    const auto median = times[times.size() / 2];
+    double mean = 0;
+    for (auto t : times)
+        mean += t;
+    mean /= (double) times.size();
+
+    std::printf ("sendMapping on the virtual backend, %d runs to \"%s\"\n", measuredRuns, deviceName.toRawUTF8());
+    std::printf ("  required pauses: %.1f ms\n", requiredPausesMs);
+    std::printf ("  wall time: min %.2f ms, median %.2f ms, mean %.2f ms, max %.2f ms\n", times.front(), median, mean,
+                 times.back());
+    std::printf ("  overhead beyond the pauses (median): %.1f %% (target under 10 %%)\n",
+                 (median - requiredPausesMs) / requiredPausesMs * 100.0);
+
+    Karvo::deleteInstance();
+    settingsFolder.deleteRecursively();
+    return 0;
+}

@@ -1,0 +1,70 @@
+#include "editor/DeviceSelectComponent.h"
+
+#include "editor/ControllerPorts.h"
+
+DeviceSelectComponent::DeviceSelectComponent() : DeviceSelectComponent (listControllerPorts())
+{
+}
+
+DeviceSelectComponent::DeviceSelectComponent (const juce::StringArray& controllerPorts)
+    : juce::Component ("DeviceSelectComponent")
+{
+    chosenName = selectedDeviceName();
+
+    portList.addItemList (controllerPorts, 1);
+    if (controllerPorts.size() > 0)
+        portList.setSelectedItemIndex (juce::jmax (0, controllerPorts.indexOf (chosenName)), juce::dontSendNotification);
+
+    addAndMakeVisible (portList);
+    addAndMakeVisible (cancelButton);
+    addAndMakeVisible (connectButton);
+
+    portList.addListener (this);
+    cancelButton.addListener (this);
+    connectButton.addListener (this);
+
+    setSize (300, 200);
+}
+
+DeviceSelectComponent::~DeviceSelectComponent()
+{
+    portList.removeListener (this);
+    cancelButton.removeListener (this);
+    connectButton.removeListener (this);
+}
+
+void DeviceSelectComponent::resized()
+{
+    const auto w = getWidth();
+    const auto h = getHeight();
+    portList.setBounds (8, h / 2 - 24, w - 16, 24);
+    cancelButton.setBounds (w - 110, h - 40, 100, 30);
+    connectButton.setBounds (w - 210, h - 40, 100, 30);
+}
+
+void DeviceSelectComponent::buttonClicked (juce::Button* button)
+{
+    if (button == &connectButton)
+        confirm();
+    else if (button == &cancelButton)
+        cancel();
+}
+
+void DeviceSelectComponent::confirm()
+{
+    chosenName = portList.getText();
+    selectedDeviceName() = chosenName;
+
+    // With no controller port there is nothing to connect to: the dialog stays open until cancelled.
+    if (! matchesControllerPortName (chosenName))
+        return;
+
+    if (auto* dialog = findParentComponentOfClass<juce::DialogWindow>())
+        dialog->exitModalState (1);
+}
+
+void DeviceSelectComponent::cancel()
+{
+    if (auto* dialog = findParentComponentOfClass<juce::DialogWindow>())
+        dialog->closeButtonPressed();
+}

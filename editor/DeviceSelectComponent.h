@@ -1,0 +1,43 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+/**
+    Lets the user pick the controller's MIDI port, shown by the editor panel as the content of a
+    modal dialog. The list is read once, when the chooser is built.
+*/
+class DeviceSelectComponent : public juce::Component,
+                              public juce::Button::Listener,
+                              public juce::ComboBox::Listener
+{
+public:
+    /** Reads the controller ports from the process-wide port layer. */
+    DeviceSelectComponent();
+
+    /** Offers these port names (already filtered by the caller). */
+    explicit DeviceSelectComponent (const juce::StringArray& controllerPorts);
+
+    ~DeviceSelectComponent() override;
+
+    /** The name the user confirmed with "Connect"; until then the program-wide selected name. */
+    const juce::String& getChosenName() const noexcept { return chosenName; }
+
+    juce::ComboBox& getPortList() noexcept { return portList; }
+    juce::Button& getConnectButton() noexcept { return connectButton; }
+    juce::Button& getCancelButton() noexcept { return cancelButton; }
+
+    void resized() override;
+    void buttonClicked (juce::Button* button) override;
+    void comboBoxChanged (juce::ComboBox*) override {}
+
+private:
+    void confirm();
+    void cancel();
+
+    juce::String chosenName;
+    juce::ComboBox portList;
+    juce::TextButton cancelButton { "Cancel" };
+    juce::TextButton connectButton { "Connect" };
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DeviceSelectComponent)
+};

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "model/ControlMode.h"
+#include "model/ParameterBlock.h"
+
+#include <juce_core/juce_core.h>
+
+/**
+    What the four editor boxes show for a selected control, as plain data: the panel copies it
+    into its combo boxes. Entry ids are always 1, 2, 3, ... in entry order.
+*/
+struct EditorBoxContent
+{
+    juce::StringArray entries;
+    juce::Array<int> itemValues; ///< empty unless entries stand for numbers other than their position
+    int selectedIndex = -1;      ///< -1 selects nothing
+    bool enabled = false;
+};
+
+struct ControlEditorView
+{
+    juce::String msgTypeCaption, channelCaption, messageCaption, sustainCaption;
+    EditorBoxContent msgType, channel, message, sustain;
+};
+
+/** The captions when no control is selected. */
+ControlEditorView emptyEditorView();
+
+/**
+    The boxes for a control.
+    @param controlId        the control's id (1 keyboard, 2..5 pedals and wheels, others knob halves)
+    @param messageType      the control's message-type code (9, 11, 12, 14)
+    @param sustainPolarity  the control's pedal polarity (only read for control 2)
+    @param mode             the current control mode
+    @param block            the parameter block whose bytes are shown
+*/
+ControlEditorView editorViewFor (int controlId, int messageType, int sustainPolarity, ControlMode mode,
+                                 const ParameterBlock& block);

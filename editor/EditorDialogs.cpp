@@ -1,0 +1,42 @@
+#include "editor/EditorDialogs.h"
+
+#include "editor/DeviceSelectComponent.h"
+
+namespace
+{
+const juce::String mappingPattern ("*.ordo");
+}
+
+void ModalEditorDialogs::showWarning (const juce::String& title, const juce::String& message)
+{
+    juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, title, message);
+}
+
+juce::File ModalEditorDialogs::chooseMappingToLoad()
+{
+    juce::FileChooser chooser ("Load Mapping", juce::File(), mappingPattern, true);
+    return chooser.browseForFileToOpen() ? chooser.getResult() : juce::File();
+}
+
+juce::File ModalEditorDialogs::chooseMappingToSave()
+{
+    juce::FileChooser chooser ("Save Mapping", juce::File(), mappingPattern, true);
+    return chooser.browseForFileToSave (true) ? chooser.getResult() : juce::File();
+}
+
+int ModalEditorDialogs::runDeviceChooser (DeviceSelectComponent& chooser, juce::Component& centreAround)
+{
+    juce::DialogWindow::LaunchOptions options;
+    options.dialogTitle = "Select your device";
+    options.content.setNonOwned (&chooser);
+    options.componentToCentreAround = &centreAround;
+    options.escapeKeyTriggersCloseButton = true;
+    options.useNativeTitleBar = true;
+    options.resizable = false;
+    options.useBottomRightCornerResizer = false;
+    return options.runModal();
+}
+
+void ModalEditorDialogs::openAboutBox()
+{
+}

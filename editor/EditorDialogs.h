@@ -1,0 +1,40 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+class DeviceSelectComponent;
+
+/**
+    The dialogs the editor panel opens. The panel takes them through its constructor so its logic
+    runs without a display; ModalEditorDialogs is the real, on-screen behaviour.
+*/
+class EditorDialogs
+{
+public:
+    virtual ~EditorDialogs() = default;
+
+    /** An asynchronous warning box with this title and message. */
+    virtual void showWarning (const juce::String& title, const juce::String& message) = 0;
+
+    /** The mapping file to load; an invalid file when the user cancels. */
+    virtual juce::File chooseMappingToLoad() = 0;
+
+    /** The file to save the mapping to; an invalid file when the user cancels. */
+    virtual juce::File chooseMappingToSave() = 0;
+
+    /** Shows the chooser modally (not owned), centred around the panel; the dialog's result. */
+    virtual int runDeviceChooser (DeviceSelectComponent& chooser, juce::Component& centreAround) = 0;
+
+    /** Opens the About box without blocking. */
+    virtual void openAboutBox() = 0;
+};
+
+class ModalEditorDialogs : public EditorDialogs
+{
+public:
+    void showWarning (const juce::String& title, const juce::String& message) override;
+    juce::File chooseMappingToLoad() override;
+    juce::File chooseMappingToSave() override;
+    int runDeviceChooser (DeviceSelectComponent& chooser, juce::Component& centreAround) override;
+    void openAboutBox() override;
+};

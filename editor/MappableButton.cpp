@@ -1,0 +1,96 @@
+#include "editor/MappableButton.h"
+
+#include "model/ControlTables.h"
+#include "model/Identifiers.h"
+#include "model/ParameterBlock.h"
+
+MappableButton::MappableButton (const juce::String& buttonName) : juce::TextButton (buttonName)
+{
+    setButtonText ({});
+    setColour (juce::TextButton::buttonOnColourId, juce::Colours::greenyellow);
+}
+
+void MappableButton::bindToControl (juce::ValueTree controlNode)
+{
+    // Fresh values, so an earlier binding can never be written through by mistake.
+    type = juce::Value();
+    chan = juce::Value();
+    value = juce::Value();
+    sustain = juce::Value();
+    curve = juce::Value();
+    octave = juce::Value();
+    transposition = juce::Value();
+
+    bound = controlNode.isValid();
+    // A missing node reads as id 0, as every missing property does.
+    controlId = static_cast<int> (controlNode.getProperty (ids::id));
+
+    type.referTo (controlNode.getPropertyAsValue (ids::type, nullptr));
+    chan.referTo (controlNode.getPropertyAsValue (ids::chan, nullptr));
+
+    if (controlId == 1)
+    {
+        octave.referTo (controlNode.getPropertyAsValue (ids::octave, nullptr));
+        transposition.referTo (controlNode.getPropertyAsValue (ids::transposition, nullptr));
+        curve.referTo (controlNode.getPropertyAsValue (ids::curve, nullptr));
+    }
+    else
+    {
+        value.referTo (controlNode.getPropertyAsValue (ids::value, nullptr));
+
+        if (controlId == 2)
+            sustain.referTo (controlNode.getPropertyAsValue (ids::sustain, nullptr));
+    }
+}
+
+int MappableButton::getMessageType() const
+{
+    return typeCodeOfText (type.getValue().toString());
+}
+
+int MappableButton::getSustainPolarity() const
+{
+    return static_cast<int> (sustain.getValue());
+}
+
+void MappableButton::setChannel (int channel)
+{
+    applyChannel (controlId, channel);
+    store (chan, channel);
+}
+
+void MappableButton::setCurve (int curveIndex)
+{
+    applyCurve (curveIndex);
+    store (curve, curveIndex);
+}
+
+void MappableButton::setOctave (int octaveCode)
+{
+    applyOctave (octaveCode);
+    store (octave, octaveCode);
+}
+
+void MappableButton::setTransposition (int listIndex)
+{
+    applyTransposition (listIndex);
+    store (transposition, listIndex + 4);
+}
+
+void MappableButton::setMessageValue (int newValue)
+{
+    applyValue (controlId, newValue);
+    store (value, newValue);
+}
+
+void MappableButton::setSustainPolarity (int polarity)
+{
+    applySustain (controlId, polarity);
+    store (sustain, polarity);
+}
+
+void MappableButton::store (juce::Value& property, const juce::var& newValue)
+{
+    if (bound)
+        property = newValue;
+}

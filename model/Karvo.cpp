@@ -1,0 +1,242 @@
+#include "model/Karvo.h"
+
+#include "midi/MidiPortLayer.h"
+#include "model/Identifiers.h"
+#include "model/MappingFile.h"
+#include "model/MappingTransmission.h"
+#include "model/MappingTree.h"
+#include "model/ParameterBlock.h"
+#include "model/SettingsLocation.h"
+#include "model/Sleeper.h"
+
+#include <mutex>
+
+namespace
+{
+const juce::String modesKey ("modes");
+constexpr int initialProductCode = 141;
+
+/** The one instance. Recursive, so that a constructor asking for the instance gets none instead of a deadlock. */
+struct InstanceHolder
+{
+    std::recursive_mutex mutex;
+    Karvo* instance = nullptr;
+    bool creating = false;
+    bool deleted = false;
+};
+
+InstanceHolder& holder()
+{
+    static InstanceHolder h;
+    return h;
+}
+} // namespace
+
+//==============================================================================
+class Karvo::Impl
+{
+public:
+    Impl()
+    {
+        for (auto m : { ControlMode::nuendo, ControlMode::cubase, ControlMode::logic, ControlMode::samplitude })
+            modesTree.appendChild (MappingTree (m).getTree(), nullptr);
+        setCurrentMode (ControlMode::nuendo);
+    }
+
+    virtual ~Impl() = default;
+
+    void setCurrentMode (ControlMode m)
+    {
+        currentMode = m;
+        currentMap = modesTree.getChildWithProperty (ids::mode, modeKey (m));
+        modesTree.setProperty (ids::current, modeKey (m), nullptr);
+    }
+
+    void setPid (int productCode)
+    {
+        pid = productCode;
+        modesTree.setProperty (ids::pid, productCode, nullptr);
+    }
+
+    /** A tree without a product code leaves the one we have: zero would name no controller at all. */
+    void adoptPidOf (const juce::ValueTree& tree)
+    {
+        if (tree.hasProperty (ids::pid))
+            setPid (static_cast<int> (tree[ids::pid]));
+    }
+
+    ordo::SettingsStore settings;
+    juce::String outputDeviceName;
+    int pid = initialProductCode;
+    juce::ValueTree modesTree { ids::modes };
+    juce::ValueTree currentMap;
+    ControlMode currentMode = ControlMode::cubase;
+    bool savesSettingsOnDestruction = true;
+};
+
+//==============================================================================
+Karvo::Karvo() : impl (std::make_unique<Impl>())
+{
+}
+
+Karvo::~Karvo()
+{
+    if (impl->savesSettingsOnDestruction)
+        saveSettings();
+    impl = nullptr;
+
+    auto& h = holder();
+    const std::lock_guard<std::recursive_mutex> lock (h.mutex);
+    if (h.instance == this)
+        h.instance = nullptr;
+}
+
+Karvo* Karvo::getInstance()
+{
+    auto& h = holder();
+    const std::lock_guard<std::recursive_mutex> lock (h.mutex);
+    if (h.instance == nullptr && ! h.creating && ! h.deleted)
+    {
+        h.creating = true;
+        h.instance = new Karvo();
+        h.creating = false;
+    }
+    return h.creating ? nullptr : h.instance;
+}
+
+void Karvo::deleteInstance()
+{
+    Karvo* doomed = nullptr;
+    {
+        auto& h = holder();
+        const std::lock_guard<std::recursive_mutex> lock (h.mutex);
+        doomed = h.instance;
+        h.instance = nullptr;
+        h.deleted = true;
+    }
+    delete doomed;
+}
+
+void Karvo::allowNewInstanceForTesting()
+{
+    auto& h = holder();
+    const std::lock_guard<std::recursive_mutex> lock (h.mutex);
+    h.deleted = false;
+}
+
+juce::ValueTree Karvo::getCurrentMap() const { return impl->currentMap; }
+
+ControlMode Karvo::getCurrentMode() const
+{
+    return MappingTree (impl->currentMap).getMode();
+}
+
+void Karvo::setCurrentMode (ControlMode m) { impl->setCurrentMode (m); }
+int Karvo::getPid() const { return impl->pid; }
+void Karvo::setPid (int productCode) { impl->setPid (productCode); }
+void Karvo::setOutputDeviceName (const juce::String& name) { impl->outputDeviceName = name; }
+juce::String Karvo::getOutputDeviceName() const { return impl->outputDeviceName; }
+juce::ValueTree Karvo::getModesTree() const { return impl->modesTree; }
+void Karvo::setSavesSettingsOnDestruction (bool shouldSave) { impl->savesSettingsOnDestruction = shouldSave; }
+
+//==============================================================================
+juce::Result Karvo::loadMapping (const juce::File& file)
+{
+    auto loaded = readMappingFile (file);
+    if (! loaded)
+        return juce::Result::fail ("Could not load mapping data");
+
+    const auto m = MappingTree (*loaded).getMode();
+
+    // The map is found by its exact key from now on; a missing or untidy key would leave the
+    // loaded map unreachable while it has already replaced the mode's map.
+    loaded->setProperty (ids::mode, modeKey (m), nullptr);
+
+    auto& modes = impl->modesTree;
+    const int index = modes.indexOf (modes.getChildWithProperty (ids::mode, modeKey (m)));
+    if (index >= 0)
+        modes.removeChild (index, nullptr);
+    modes.addChild (*loaded, index, nullptr);
+
+    impl->setCurrentMode (m);
+    impl->adoptPidOf (modes);
+    applyMapToParameterBlock (*loaded);
+    return juce::Result::ok();
+}
+
+juce::Result Karvo::saveMapping (const juce::File& file)
+{
+    auto xml = impl->currentMap.createXml();
+    if (xml == nullptr)
+        return juce::Result::fail ("Could not save current mapping to disk");
+    if (! writeMappingFile (*xml, file))
+        return juce::Result::fail ("Failed to write mapping file");
+    return juce::Result::ok();
+}
+
+juce::Result Karvo::sendMapping()
+{
+    const auto& name = impl->outputDeviceName;
+    if (name.isEmpty())
+        return juce::Result::fail ("No device selected");
+
+    auto& layer = ordo::midi::ports();
+    const int index = layer.getOutputNames().indexOf (name);
+    if (index < 0)
+        return juce::Result::fail (name + ": device does not exist");
+
+    auto output = layer.openOutput (index);
+    if (output == nullptr)
+        return juce::Result::fail (name + ": could not open device");
+
+    auto& pause = ordo::sleeper();
+    juce::MidiBuffer buffer;
+    for (const auto& step : mappingTransmission (parameterBlock(), impl->pid, getCurrentMode()))
+    {
+        if (step.send == TransmissionStep::Send::asBlock)
+        {
+            buffer.addEvent (step.message, 0);
+            output->sendBlockOfMessagesNow (buffer);
+            buffer.clear();
+        }
+        else
+        {
+            output->sendMessageNow (step.message);
+        }
+
+        if (step.pauseAfterMs > 0)
+            pause.sleepMilliseconds (step.pauseAfterMs);
+    }
+    return juce::Result::ok();
+}
+
+//==============================================================================
+void Karvo::loadSettings()
+{
+    auto xml = impl->settings.file().getXmlValue (modesKey);
+    if (xml == nullptr)
+        return;
+
+    auto tree = juce::ValueTree::fromXml (*xml);
+    if (! tree.isValid())
+        return;
+
+    impl->modesTree = tree;
+    impl->setCurrentMode (parseModeKey (tree[ids::current].toString()));
+    impl->adoptPidOf (tree);
+}
+
+void Karvo::saveSettings()
+{
+    auto xml = impl->modesTree.createXml();
+    if (xml == nullptr)
+        return;
+    impl->settings.file().setValue (modesKey, xml.get());
+}
+
+ControlMode currentControlMode()
+{
+    auto& h = holder();
+    const std::lock_guard<std::recursive_mutex> lock (h.mutex);
+    return h.instance != nullptr ? h.instance->getCurrentMode() : ControlMode::cubase;
+}

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "model/ControlMode.h"
+
+#include <juce_data_structures/juce_data_structures.h>
+#include <memory>
+
+/**
+    The device link: owns the maps of every control mode, the current mode, the product code and
+    the output to send to. One per process, used on the message thread.
+*/
+class Karvo
+{
+public:
+    virtual ~Karvo();
+
+    /** Creates the instance on first use; nullptr once it has been deleted. */
+    static Karvo* getInstance();
+
+    /** Destroys the instance, which saves the settings first (unless told not to). */
+    static void deleteInstance();
+
+    /** Lets a later getInstance create a new instance after deleteInstance. Tests only. */
+    static void allowNewInstanceForTesting();
+
+    juce::ValueTree getCurrentMap() const;
+    ControlMode getCurrentMode() const;
+    void setCurrentMode (ControlMode m);
+
+    int getPid() const;
+    void setPid (int productCode);
+
+    void setOutputDeviceName (const juce::String& name);
+    juce::String getOutputDeviceName() const;
+
+    /** The `modes` node with every map. */
+    juce::ValueTree getModesTree() const;
+
+    juce::Result loadMapping (const juce::File& file);
+    juce::Result saveMapping (const juce::File& file);
+    juce::Result sendMapping();
+
+    void loadSettings();
+    void saveSettings();
+
+    /** Whether destroying the instance writes the settings; the command-line tool turns it off. */
+    void setSavesSettingsOnDestruction (bool shouldSave);
+
+private:
+    Karvo();
+
+    class Impl;
+    std::unique_ptr<Impl> impl;
+
+    JUCE_DECLARE_NON_COPYABLE (Karvo)
+};
+
+/** The current mode of the device link, or Cubase when there is no device link. */
+ControlMode currentControlMode();

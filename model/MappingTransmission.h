@@ -1,0 +1,31 @@
+#pragma once
+
+#include "model/ControlMode.h"
+#include "model/ParameterBlock.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+#include <vector>
+
+/** One message of a mapping transmission and the pause the controller needs after it. */
+struct TransmissionStep
+{
+    enum class Send
+    {
+        now,    // sent on its own
+        asBlock // placed alone in a buffer and sent as a block
+    };
+
+    juce::MidiMessage message;
+    Send send = Send::now;
+    int pauseAfterMs = 0;
+};
+
+juce::MidiMessage leadInMessage();
+juce::MidiMessage closingMessage();
+juce::MidiMessage nibbleMessage (juce::uint8 dataByte);
+
+/** The system-exclusive message naming the model and the control mode. */
+juce::MidiMessage modeSelectMessage (int productCode, ControlMode mode);
+
+/** Every message of a transmission in order, with the pauses between them. */
+std::vector<TransmissionStep> mappingTransmission (const ParameterBlock& block, int productCode, ControlMode mode);

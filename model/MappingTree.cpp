@@ -1,0 +1,85 @@
+#include "model/MappingTree.h"
+
+#include "model/ControlTables.h"
+#include "model/DefaultLookups.h"
+#include "model/ParameterBlock.h"
+#include "modes/ModeRules.h"
+
+MappingTree::MappingTree() : tree (ids::map)
+{
+    build();
+    fillDefaults();
+}
+
+MappingTree::MappingTree (ControlMode m) : tree (ids::map)
+{
+    build();
+    tree.setProperty (ids::mode, modeKey (m), nullptr);
+    tree.setProperty (ids::name, modeDisplayName (m), nullptr);
+    fillDefaults();
+}
+
+MappingTree::MappingTree (const juce::ValueTree& existingMap) : tree (existingMap)
+{
+}
+
+void MappingTree::build()
+{
+    tree.setProperty (ids::mode, modeKey (ControlMode::cubase), nullptr);
+    tree.setProperty (ids::name, modeDisplayName (ControlMode::cubase), nullptr);
+
+    auto controls = tree.getOrCreateChildWithName (ids::controls, nullptr);
+    controls.removeAllChildren (nullptr);
+
+    for (int n = 0; n < numControls; ++n)
+    {
+        const int controlId = n + 1;
+        juce::ValueTree control (ids::control);
+        control.setProperty (ids::id, controlId, nullptr);
+        control.setProperty (ids::kind, kindText (kindOf (controlId)), nullptr);
+        control.setProperty (ids::type, typeTextOfCode (MessageType::note), nullptr);
+        control.setProperty (ids::chan, 1, nullptr);
+        control.setProperty (ids::value, 0, nullptr);
+        controls.addChild (control, n, nullptr);
+    }
+}
+
+void MappingTree::fillDefaults()
+{
+    const auto m = getMode();
+    if (modeRules::defaultsResetParameterBlock (m))
+        resetParameterBlock();
+
+    for (int n = 0; n < numControls; ++n)
+    {
+        auto control = getControl (n);
+        const int controlId = control.hasProperty (ids::id) ? static_cast<int> (control[ids::id]) : n + 1;
+
+        control.setProperty (ids::type, typeTextOfCode (defaultTypeFor (m, controlId)), nullptr);
+        control.setProperty (ids::chan, defaultChannelFor (m, controlId), nullptr);
+        control.setProperty (ids::value, defaultValueFor (m, controlId), nullptr);
+
+        if (controlId == 1)
+            control.setProperty (ids::octave, defaultOctaveFor (controlId), nullptr);
+        else if (controlId == 2)
+            control.setProperty (ids::sustain, defaultSustainFor (controlId), nullptr);
+    }
+}
+
+ControlMode MappingTree::getMode() const
+{
+    return tree.hasProperty (ids::mode) ? parseModeKey (tree[ids::mode].toString()) : ControlMode::cubase;
+}
+
+juce::ValueTree MappingTree::getControl (int n) const
+{
+    return tree.getChildWithName (ids::controls).getChild (n);
+}
+
+juce::ValueTree MappingTree::getControlById (int controlId) const
+{
+    for (const auto& control : tree.getChildWithName (ids::controls))
+        if (control.hasProperty (ids::id) && static_cast<int> (control[ids::id]) == controlId)
+            return control;
+    return {};
+}

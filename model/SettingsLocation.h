@@ -1,0 +1,35 @@
+#pragma once
+
+#include <juce_data_structures/juce_data_structures.h>
+#include <optional>
+
+namespace ordo
+{
+
+/** Options of the settings file: name, folder, suffix, compressed binary format. */
+juce::PropertiesFile::Options settingsOptions();
+
+/**
+    Where the settings file lives: $ORDO_SETTINGS_DIR/Qrel.conf when that is set; on Linux
+    $XDG_CONFIG_HOME (or ~/.config)/OrlotechSound/Qrel/Qrel.conf; elsewhere the common
+    application-data folder, or the per-user one when the common file cannot be written.
+*/
+juce::File settingsFilePath();
+
+/** Opens the settings file at its location; the store writes pending changes when destroyed. */
+class SettingsStore
+{
+public:
+    SettingsStore();
+    ~SettingsStore();
+
+    juce::PropertiesFile& file();
+
+private:
+    juce::ApplicationProperties applicationProperties;
+    std::unique_ptr<juce::PropertiesFile> ownFile;
+
+    JUCE_DECLARE_NON_COPYABLE (SettingsStore)
+};
+
+} // namespace ordo

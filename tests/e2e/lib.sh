@@ -1,0 +1,146 @@
+#!/usr/bin/env bash
+# Shell helpers for end-to-end tests that drive the real programs under X with xdotool.
+# Source it, call e2e_setup, then start the program with e2e_start. Everything started here is
+# stopped by the exit trap, whatever way the script ends.
+
+set -euo pipefail
+
+E2E_BUILD_DIR="${ORDO_BUILD_DIR:?ORDO_BUILD_DIR must name the build folder}"
+E2E_APP="$E2E_BUILD_DIR/vint-ordo"
+E2E_SHOTS="$E2E_BUILD_DIR/screenshots"
+E2E_APP_PID=""
+E2E_TMP=""
+
+e2e_fail() { echo "FAIL: $*" >&2; exit 1; }
+e2e_log() { echo "-- $*" >&2; }
+
+e2e_cleanup()
+{
+    e2e_stop
+    [ -n "$E2E_TMP" ] && rm -rf "$E2E_TMP"
+    return 0
+}
+
+# A private temp folder, the virtual MIDI backend and its observers, settings of the test's own.
+e2e_setup()
+{
+    [ -n "${DISPLAY:-}" ] || e2e_fail "no X display (run under xvfb-run)"
+    [ -x "$E2E_APP" ] || e2e_fail "$E2E_APP is not built"
+    command -v xdotool >/dev/null || e2e_fail "xdotool is missing"
+    E2E_TMP="$(mktemp -d "${TMPDIR:-/tmp}/ordo-e2e.XXXXXX")"
+    trap e2e_cleanup EXIT
+    mkdir -p "$E2E_SHOTS" "$E2E_TMP/settings"
+    export ORDO_MIDI=virtual
+    export ORDO_SETTINGS_DIR="$E2E_TMP/settings"
+    export ORDO_VIRTUAL_STATE="$E2E_TMP/state.json"
+    export ORDO_MIDI_CAPTURE="$E2E_TMP/capture.txt"
+    unset ORDO_VIRTUAL_DEVICE ORDO_VIRTUAL_PORTS ORDO_VIRTUAL_FAULTS
+}
+
+# e2e_start [program args...]: starts the windowed program in the background.
+e2e_start()
+{
+    "$E2E_APP" "$@" >"$E2E_TMP/app.log" 2>&1 &
+    E2E_APP_PID=$!
+}
+
+# e2e_stop: ends the program if it still runs (only the one this script started).
+e2e_stop()
+{
+    if [ -n "$E2E_APP_PID" ] && kill -0 "$E2E_APP_PID" 2>/dev/null; then
+        kill "$E2E_APP_PID" 2>/dev/null || true
+        for _ in $(seq 1 50); do kill -0 "$E2E_APP_PID" 2>/dev/null || break; sleep 0.1; done
+        kill -9 "$E2E_APP_PID" 2>/dev/null || true
+    fi
+    E2E_APP_PID=""
+}
+
+# e2e_wait_exit [seconds]: waits for the program to end by itself; fails when it does not.
+e2e_wait_exit()
+{
+    local limit=$(( ${1:-15} * 10 ))
+    for _ in $(seq 1 "$limit"); do
+        if ! kill -0 "$E2E_APP_PID" 2>/dev/null; then
+            wait "$E2E_APP_PID" 2>/dev/null || true
+            E2E_APP_PID=""
+            return 0
+        fi
+        sleep 0.1
+    done
+    e2e_fail "the program did not end"
+}
+
+# e2e_find_window NAME: the id of a visible window whose whole name is NAME, or nothing.
+e2e_find_window()
+{
+    xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1 || true
+}
+
+# e2e_wait_window NAME [seconds]: prints the window's id once it is visible; fails after the limit.
+e2e_wait_window()
+{
+    local name="$1" limit=$(( ${2:-30} * 10 )) id=""
+    for _ in $(seq 1 "$limit"); do
+        id="$(e2e_find_window "$name")"
+        if [ -n "$id" ]; then echo "$id"; return 0; fi
+        if [ -n "$E2E_APP_PID" ] && ! kill -0 "$E2E_APP_PID" 2>/dev/null; then
+            cat "$E2E_TMP/app.log" >&2 || true
+            e2e_fail "the program ended while waiting for window \"$name\""
+        fi
+        sleep 0.1
+    done
+    e2e_fail "no window \"$name\" appeared"
+}
+
+# e2e_wait_window_gone NAME [seconds]
+e2e_wait_window_gone()
+{
+    local limit=$(( ${2:-15} * 10 ))
+    for _ in $(seq 1 "$limit"); do
+        [ -z "$(e2e_find_window "$1")" ] && return 0
+        sleep 0.1
+    done
+    e2e_fail "window \"$1\" did not close"
+}
+
+# e2e_click WINDOW X Y: a left click at a point given in the window's own coordinates.
+e2e_click()
+{
+    xdotool mousemove --sync --window "$1" "$2" "$3"
+    sleep 0.2
+    xdotool click 1
+    sleep 0.3
+}
+
+# e2e_key WINDOW KEY...: keys for the window under the pointer (no window manager: focus follows it).
+e2e_key()
+{
+    local window="$1"; shift
+    xdotool mousemove --sync --window "$window" 5 5
+    xdotool key --delay 120 "$@"
+    sleep 0.3
+}
+
+# e2e_screenshot NAME [WINDOW]: writes $ORDO_BUILD_DIR/screenshots/NAME.png (whole screen without a window).
+e2e_screenshot()
+{
+    local file="$E2E_SHOTS/$1.png"
+    sleep 0.5
+    if [ -n "${2:-}" ]; then import -window "$2" "$file"; else import -window root "$file"; fi
+    e2e_log "screenshot $file"
+}
+
+# e2e_wait_json FILE PYTHON_EXPR [seconds]: waits until the JSON in FILE satisfies the
+# expression (the document is `s`).
+e2e_wait_json()
+{
+    local file="$1" expr="$2" limit=$(( ${3:-15} * 10 ))
+    for _ in $(seq 1 "$limit"); do
+        if [ -s "$file" ] && python3 -c "import json,sys; s=json.load(open(sys.argv[1])); sys.exit(0 if ($expr) else 1)" "$file" 2>/dev/null; then
+            return 0
+        fi
+        sleep 0.1
+    done
+    [ -f "$file" ] && cat "$file" >&2
+    e2e_fail "$file never satisfied: $expr"
+}

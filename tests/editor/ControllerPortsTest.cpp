@@ -1,0 +1,76 @@
+#include "editor/ControllerPorts.h"
+#include "editor/DeviceSelectComponent.h"
+
+#include <gtest/gtest.h>
+
+TEST (ControllerPorts, OfferOnlyTheFamilysPortsOnceEachInSystemOrder)
+{
+    struct Case
+    {
+        const char* what;
+        juce::StringArray outputs;
+        juce::StringArray offered;
+        const char* defaultName;
+    };
+    const Case cases[] = {
+        { "nothing", {}, {}, "" },
+        { "strangers and lower case", { "Midi Through", "tastrobox 5 vint", "Orlo MIDI" }, {}, "" },
+        { "both word pairs, in order", { "Synth", "Tastrobox 5 Vint", "orlo midi 2" }, { "Tastrobox 5 Vint", "orlo midi 2" },
+          "Tastrobox 5 Vint" },
+        { "duplicates and blanks", { "orlo midi", "   ", "", "orlo midi", "MIDIIN2 (Tastrobox 8 Vint)", "ORLO MIDI" },
+          { "orlo midi", "MIDIIN2 (Tastrobox 8 Vint)" }, "MIDIIN2 (Tastrobox 8 Vint)" },
+        // Offered as family members, but no model of the family: nothing to adopt.
+        { "no known model", { "Tastrobox 3Vint", "Tastrobox 7 Vint" }, { "Tastrobox 3Vint", "Tastrobox 7 Vint" }, "" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        EXPECT_EQ (listControllerPorts (c.outputs), c.offered);
+        EXPECT_EQ (findDefaultDeviceName (c.outputs), juce::String (c.defaultName));
+    }
+
+    const std::pair<int, int> models[] = { { 140, -1 }, { 141, 0 }, { 143, 2 }, { 145, 4 }, { 146, -1 }, { 2000, -1 }, { 0, -1 } };
+    for (const auto& [code, index] : models)
+        EXPECT_EQ (modelIndexOf (code), index) << code;
+}
+
+TEST (DeviceChooser, PreselectsTheSelectedPortAndTakesTheChoiceOnlyOnConnect)
+{
+    const juce::StringArray ports { "Tastrobox 3 Vint", "orlo midi", "Tastrobox 8 Vint" };
+
+    selectedDeviceName() = "Tastrobox 8 Vint";
+    {
+        DeviceSelectComponent chooser (ports);
+        EXPECT_EQ (chooser.getPortList().getText(), "Tastrobox 8 Vint");
+        EXPECT_EQ (chooser.getChosenName(), "Tastrobox 8 Vint");
+        EXPECT_EQ (chooser.getPortList().getBounds(), juce::Rectangle<int> (8, 76, 284, 24));
+        EXPECT_EQ (chooser.getConnectButton().getBounds(), juce::Rectangle<int> (90, 160, 100, 30));
+        EXPECT_EQ (chooser.getCancelButton().getBounds(), juce::Rectangle<int> (190, 160, 100, 30));
+
+        chooser.getPortList().setSelectedItemIndex (1, juce::sendNotificationSync);
+        chooser.buttonClicked (&chooser.getCancelButton());
+        EXPECT_EQ (selectedDeviceName(), "Tastrobox 8 Vint");
+
+        chooser.buttonClicked (&chooser.getConnectButton());
+        EXPECT_EQ (selectedDeviceName(), "orlo midi");
+        EXPECT_EQ (chooser.getChosenName(), "orlo midi");
+    }
+
+    // A name no longer present: the first entry is shown, the old name stays chosen until "Connect".
+    selectedDeviceName() = "Gone";
+    {
+        DeviceSelectComponent chooser (ports);
+        EXPECT_EQ (chooser.getPortList().getText(), "Tastrobox 3 Vint");
+        EXPECT_EQ (chooser.getChosenName(), "Gone");
+    }
+
+    // No port at all: "Connect" empties both names.
+    {
+        DeviceSelectComponent chooser (juce::StringArray {});
+        EXPECT_EQ (chooser.getPortList().getSelectedItemIndex(), -1);
+        chooser.buttonClicked (&chooser.getConnectButton());
+        EXPECT_EQ (selectedDeviceName(), "");
+        EXPECT_EQ (chooser.getChosenName(), "");
+    }
+}

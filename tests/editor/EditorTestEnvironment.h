@@ -1,0 +1,62 @@
+#pragma once
+
+#include "FakePortLayer.h"
+#include "editor/ControllerPorts.h"
+#include "model/Karvo.h"
+#include "model/LabelTables.h"
+#include "model/MappingTree.h"
+#include "model/ParameterBlock.h"
+
+#include <gtest/gtest.h>
+#include <cstdlib>
+
+namespace editortest
+{
+
+/**
+    Starts the model as the program does, in a settings folder of the test's own and with fake
+    ports, and takes it all down again afterwards.
+*/
+class EditorTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        settingsDir = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                          .getNonexistentChildFile ("ordo-editor-test", {}, false);
+        settingsDir.createDirectory();
+        ::setenv ("ORDO_SETTINGS_DIR", settingsDir.getFullPathName().toRawUTF8(), 1);
+
+        usePorts ({});
+        selectedDeviceName() = {};
+        fillProgramAndPitchLabels();
+        MappingTree startUpMap (ControlMode::cubase);
+        Karvo::allowNewInstanceForTesting();
+        link().loadSettings();
+    }
+
+    void TearDown() override
+    {
+        Karvo::deleteInstance();
+        Karvo::allowNewInstanceForTesting();
+        ordo::midi::setPortLayer (nullptr);
+        selectedDeviceName() = {};
+        settingsDir.deleteRecursively();
+    }
+
+    void usePorts (const juce::StringArray& outputNames)
+    {
+        auto layer = std::make_unique<FakePortLayer> (outputNames);
+        sent = layer->getSent();
+        ordo::midi::setPortLayer (std::move (layer));
+    }
+
+    static Karvo& link() { return *Karvo::getInstance(); }
+
+    static juce::ValueTree currentControl (int id) { return MappingTree (link().getCurrentMap()).getControlById (id); }
+
+    juce::File settingsDir;
+    std::shared_ptr<std::vector<FakePortLayer::Sent>> sent;
+};
+
+} // namespace editortest

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "midi/MidiPortLayer.h"
+#include "model/Karvo.h"
+#include "model/ParameterBlock.h"
+#include "model/Sleeper.h"
+
+#include <gtest/gtest.h>
+#include <cstdlib>
+
+/**
+    A fresh device link whose settings live in a folder of this test's own, so tests never touch
+    a user's settings and can run side by side.
+*/
+class KarvoFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                     .getChildFile ("ordo-model-test-" + juce::Uuid().toString());
+        ASSERT_TRUE (folder.createDirectory());
+        ::setenv ("ORDO_SETTINGS_DIR", folder.getFullPathName().toRawUTF8(), 1);
+        Karvo::allowNewInstanceForTesting();
+    }
+
+    void TearDown() override
+    {
+        restart (false);
+        ordo::midi::setPortLayer (nullptr);
+        ordo::setSleeper (nullptr);
+        ::unsetenv ("ORDO_SETTINGS_DIR");
+        folder.deleteRecursively();
+    }
+
+    Karvo& link()
+    {
+        auto* instance = Karvo::getInstance();
+        EXPECT_NE (instance, nullptr);
+        return *instance;
+    }
+
+    /** Ends the device link as the program's shut-down does; a later link() starts a new one. */
+    void restart (bool saveSettings = true)
+    {
+        if (auto* instance = Karvo::getInstance())
+            instance->setSavesSettingsOnDestruction (saveSettings);
+        Karvo::deleteInstance();
+        Karvo::allowNewInstanceForTesting();
+    }
+
+    juce::File settingsFile() const { return folder.getChildFile ("Qrel.conf"); }
+    juce::File file (const juce::String& name) const { return folder.getChildFile (name); }
+
+    juce::File folder;
+};

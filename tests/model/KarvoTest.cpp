@@ -1,0 +1,198 @@
+#include "KarvoFixture.h"
+
+#include "model/Identifiers.h"
+#include "model/MappingTree.h"
+#include "model/SettingsLocation.h"
+
+namespace
+{
+juce::StringArray modeKeysOf (const juce::ValueTree& modes)
+{
+    juce::StringArray keys;
+    for (const auto& map : modes)
+        keys.add (map[ids::mode].toString());
+    return keys;
+}
+
+juce::File fixture (const char* name)
+{
+    return juce::File (ORDO_TEST_FIXTURES).getChildFile ("model").getChildFile (name);
+}
+} // namespace
+
+TEST_F (KarvoFixture, FreshLinkHoldsTheFourDefaultMaps)
+{
+    auto& k = link();
+    EXPECT_EQ (modeKeysOf (k.getModesTree()).joinIntoString (","), "Nuendo,Cubase,Logic,Samplitude");
+    EXPECT_EQ (k.getCurrentMode(), ControlMode::nuendo);
+    EXPECT_EQ (k.getModesTree()[ids::current].toString(), "Nuendo");
+    EXPECT_EQ (k.getCurrentMap(), k.getModesTree().getChild (0));
+    EXPECT_EQ (k.getPid(), 141);
+    EXPECT_FALSE (k.getModesTree().hasProperty (ids::pid));
+    EXPECT_EQ (parameterBlock(), ParameterBlock::builtIn());
+    EXPECT_EQ (ordo::settingsFilePath(), settingsFile());
+
+    k.setCurrentMode (ControlMode::proTools);
+    EXPECT_FALSE (k.getCurrentMap().isValid());
+    EXPECT_EQ (k.getModesTree()[ids::current].toString(), "Pro Tools");
+    EXPECT_EQ (k.getCurrentMode(), ControlMode::cubase);
+
+    k.setPid (143);
+    EXPECT_EQ (k.getPid(), 143);
+    EXPECT_EQ ((int) k.getModesTree()[ids::pid], 143);
+}
+
+TEST_F (KarvoFixture, InstanceHolder)
+{
+    auto* first = Karvo::getInstance();
+    ASSERT_NE (first, nullptr);
+    EXPECT_EQ (Karvo::getInstance(), first);
+
+    first->setSavesSettingsOnDestruction (false);
+    Karvo::deleteInstance();
+    EXPECT_EQ (Karvo::getInstance(), nullptr);
+    EXPECT_EQ (Karvo::getInstance(), nullptr);
+    EXPECT_EQ (currentControlMode(), ControlMode::cubase);
+    EXPECT_FALSE (settingsFile().exists());
+}
+
+TEST_F (KarvoFixture, SettingsSurviveARestart)
+{
+    {
+        auto& k = link();
+        k.setPid (144);
+        k.getModesTree().getChild (2).getChild (0).getChild (4).setProperty (ids::chan, 12, nullptr);
+        k.setCurrentMode (ControlMode::logic);
+        applyOctave (12);
+    }
+    const auto savedModes = link().getModesTree().createCopy();
+    restart();
+    ASSERT_TRUE (settingsFile().existsAsFile());
+
+    auto& k = link();
+    EXPECT_EQ (k.getCurrentMode(), ControlMode::nuendo) << "nothing read before loadSettings";
+    k.loadSettings();
+    EXPECT_TRUE (k.getModesTree().isEquivalentTo (savedModes));
+    EXPECT_EQ (k.getCurrentMode(), ControlMode::logic);
+    EXPECT_EQ (k.getCurrentMap(), k.getModesTree().getChild (2));
+    EXPECT_EQ ((int) MappingTree (k.getCurrentMap()).getControlById (5)[ids::chan], 12);
+    EXPECT_EQ (k.getPid(), 144);
+    // The block is never stored: a restart brings the built-in bytes back.
+    EXPECT_EQ (parameterBlock(), ParameterBlock::builtIn());
+
+    // The stored value is the tree as one line of XML under the only key.
+    juce::PropertiesFile stored (settingsFile(), ordo::settingsOptions());
+    EXPECT_EQ (stored.getAllProperties().getAllKeys().joinIntoString (","), "modes");
+    EXPECT_FALSE (stored.getValue ("modes").containsChar ('\n'));
+    EXPECT_TRUE (stored.getValue ("modes").startsWith ("<modes current=\"Logic\" pid=\"144\">"));
+}
+
+TEST_F (KarvoFixture, SettingsWithoutProductCodeOrWithoutFileKeepTheCurrentOne)
+{
+    link().loadSettings();  // no file: defaults stay
+    EXPECT_EQ (link().getModesTree().getNumChildren(), 4);
+
+    {
+        juce::PropertiesFile stored (settingsFile(), ordo::settingsOptions());
+        stored.setValue ("modes", "<modes current=\"Pro Tools\"><map mode=\"Cubase\" name=\"Cubase (MCP)\"/></modes>");
+    }
+    auto& k = link();
+    k.setPid (142);
+    k.loadSettings();
+    EXPECT_EQ (k.getPid(), 142);
+    EXPECT_EQ (k.getModesTree()[ids::current].toString(), "Pro Tools");
+    EXPECT_FALSE (k.getCurrentMap().isValid());
+
+    // With no map for the current mode there is nothing to save.
+    const auto target = file ("none.ordo");
+    EXPECT_EQ (k.saveMapping (target).getErrorMessage(), "Could not save current mapping to disk");
+    EXPECT_FALSE (target.exists());
+}
+
+TEST_F (KarvoFixture, SavedMappingLoadsBackToTheSameFile)
+{
+    auto& k = link();
+    k.setCurrentMode (ControlMode::cubase);
+    auto keys = MappingTree (k.getCurrentMap()).getControlById (1);
+    keys.setProperty (ids::curve, 3, nullptr);
+    keys.setProperty (ids::transposition, 10, nullptr);
+
+    const auto first = file ("first.ordo"), second = file ("second.ordo");
+    ASSERT_TRUE (k.saveMapping (first).wasOk());
+    EXPECT_TRUE (first.loadFileAsString().startsWith ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"));
+
+    ASSERT_TRUE (k.loadMapping (first).wasOk());
+    EXPECT_EQ (k.getCurrentMap()[ids::mode].toString(), "Cubase");
+    EXPECT_TRUE (k.getCurrentMap().getChild (0).getChild (0)[ids::curve].isString());
+    ASSERT_TRUE (k.saveMapping (second).wasOk());
+    EXPECT_EQ (first.loadFileAsString(), second.loadFileAsString());
+    EXPECT_EQ (parameterBlock().keysRecord[3], 3);
+    EXPECT_EQ (parameterBlock().keysRecord[2], 10);
+}
+
+TEST_F (KarvoFixture, LoadingReplacesTheMapOfItsModeInPlaceOrAppendsIt)
+{
+    auto& k = link();
+    k.setPid (145);
+
+    ASSERT_TRUE (k.loadMapping (fixture ("logic.ordo")).wasOk());
+    EXPECT_EQ (modeKeysOf (k.getModesTree()).joinIntoString (","), "Nuendo,Cubase,Logic,Samplitude");
+    EXPECT_EQ (k.getCurrentMode(), ControlMode::logic);
+    EXPECT_EQ (k.getCurrentMap(), k.getModesTree().getChild (2));
+    EXPECT_EQ (k.getCurrentMap().getChild (0).getChild (2)[ids::value].toString(), "60");
+    EXPECT_EQ (parameterBlock().pedalWheelRecords[1][1], 0x94);
+    EXPECT_EQ (k.getPid(), 145);
+
+    ASSERT_TRUE (k.loadMapping (fixture ("reaper.ordo")).wasOk());
+    EXPECT_EQ (modeKeysOf (k.getModesTree()).joinIntoString (","), "Nuendo,Cubase,Logic,Samplitude,Reaper");
+    EXPECT_EQ (k.getCurrentMode(), ControlMode::reaper);
+    EXPECT_EQ (k.getModesTree()[ids::current].toString(), "Reaper");
+
+    // With Reaper current, knob edits stay in the tree.
+    const auto before = parameterBlock();
+    applyChannel (6, 9);
+    applyValue (6, 33);
+    EXPECT_EQ (parameterBlock(), before);
+}
+
+TEST_F (KarvoFixture, MapWithoutModeBecomesTheReachableCubaseMap)
+{
+    auto& k = link();
+    ASSERT_TRUE (k.loadMapping (fixture ("no-mode.ordo")).wasOk());
+    EXPECT_EQ (modeKeysOf (k.getModesTree()).joinIntoString (","), "Nuendo,Cubase,Logic,Samplitude");
+    EXPECT_EQ (k.getCurrentMode(), ControlMode::cubase);
+    ASSERT_TRUE (k.getCurrentMap().isValid());
+    EXPECT_EQ (k.getCurrentMap(), k.getModesTree().getChild (1));
+    EXPECT_EQ (parameterBlock().keysRecord[1], 0) << "a missing octave reads as code 0";
+}
+
+TEST_F (KarvoFixture, FailedLoadsChangeNothing)
+{
+    auto& k = link();
+    k.setCurrentMode (ControlMode::logic);
+    k.setPid (142);
+    applyCurve (5);
+    const auto modesBefore = k.getModesTree().createCopy();
+    const auto blockBefore = parameterBlock();
+
+    const juce::File files[] = { file ("missing.ordo"), fixture ("not-xml.ordo"), fixture ("foreign-root.ordo"),
+                                 fixture ("empty.ordo"), folder };
+    for (const auto& f : files)
+    {
+        const auto result = k.loadMapping (f);
+        EXPECT_EQ (result.getErrorMessage(), "Could not load mapping data") << f.getFileName();
+        EXPECT_TRUE (k.getModesTree().isEquivalentTo (modesBefore)) << f.getFileName();
+        EXPECT_EQ (k.getCurrentMode(), ControlMode::logic);
+        EXPECT_EQ (k.getCurrentMap(), k.getModesTree().getChild (2));
+        EXPECT_EQ (k.getPid(), 142);
+        EXPECT_EQ (parameterBlock(), blockBefore);
+    }
+}
+
+TEST_F (KarvoFixture, SavingToAnUnwritablePlaceFails)
+{
+    auto& k = link();
+    const auto target = file ("no-such-folder").getChildFile ("deeper").getChildFile ("x.ordo");
+    ASSERT_TRUE (file ("no-such-folder").replaceWithText ("a file, not a folder"));
+    EXPECT_EQ (k.saveMapping (target).getErrorMessage(), "Failed to write mapping file");
+}

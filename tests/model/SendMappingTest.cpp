@@ -1,0 +1,157 @@
+#include "KarvoFixture.h"
+
+#include "model/MappingTransmission.h"
+#include "model/MappingTree.h"
+#include "support/RecordingPortLayer.h"
+
+namespace
+{
+using ordo::test::SendLog;
+
+const char* const device = "Tastrobox 5 Vint";
+
+/** Every nibble message of the built-in block, in order. */
+juce::StringArray builtInNibbles()
+{
+    const char* const bytes = "90 08 08 00 F0 0B B0 40 00 7F F0 0B B0 0B 00 7F F0 0E E0 01 00 00 "
+                              "0B B0 01 00 00 0B B0 07 40 00 0B B0 0A 40 00";
+    juce::StringArray nibbles;
+    for (const auto& byte : juce::StringArray::fromTokens (bytes, " ", {}))
+        nibbles.add ("9F 0" + byte.substring (0, 1) + " 0" + byte.substring (1));
+    return nibbles;
+}
+} // namespace
+
+class SendMapping : public KarvoFixture
+{
+protected:
+    void SetUp() override
+    {
+        KarvoFixture::SetUp();
+        log = std::make_shared<SendLog>();
+        ordo::midi::setPortLayer (std::make_unique<ordo::test::RecordingPortLayer> (
+            juce::StringArray { "Other port", device, device, "Stuck port" }, log, juce::StringArray { "Stuck port" }));
+        ordo::setSleeper (std::make_unique<ordo::test::RecordingSleeper> (log));
+    }
+
+    juce::String modeSelect()
+    {
+        for (const auto& message : log->messages())
+            if (message.startsWith ("F0"))
+                return message;
+        return {};
+    }
+
+    std::shared_ptr<SendLog> log;
+};
+
+TEST_F (SendMapping, BuiltInBlockGoesOutAsFortyTwoMessagesWithTheirPauses)
+{
+    auto& k = link();
+    k.setCurrentMode (ControlMode::cubase);
+    k.setOutputDeviceName (device);
+    ASSERT_TRUE (k.sendMapping().wasOk());
+
+    juce::StringArray expected { "8F 7F 7F", "F0 1D 03 01 0D 00 02 7F F7", "pause 2", "8F 7F 7F" };
+    const auto nibbles = builtInNibbles();
+    for (int i = 0; i < nibbles.size(); ++i)
+    {
+        expected.add (nibbles[i]);
+        if (i % 2 == 0)
+            expected.add ("pause 1");
+    }
+    expected.addArray ({ "8F 7F 7F", "9E 7F 7F", "pause 1" });
+
+    juce::StringArray actual;
+    for (const auto& entry : log->entries)
+        actual.add (entry.pauseMs > 0 ? "pause " + juce::String (entry.pauseMs) : entry.bytes);
+    EXPECT_EQ (actual.joinIntoString ("\n"), expected.joinIntoString ("\n"));
+
+    EXPECT_EQ (log->messages().size(), 42);
+    int pauses = 0, blocks = 0;
+    for (const auto& entry : log->entries)
+    {
+        pauses += entry.pauseMs;
+        blocks += entry.asBlock ? 1 : 0;
+        if (entry.pauseMs == 0)
+        {
+            EXPECT_EQ (entry.port, device);
+        }
+    }
+    EXPECT_EQ (pauses, 22);
+    EXPECT_EQ (blocks, 37);
+    EXPECT_EQ (log->opened, juce::StringArray { device });
+    EXPECT_EQ (log->closedCount, 1);
+}
+
+TEST_F (SendMapping, FailuresSendNothing)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        { "", "No device selected" },
+        { "tastrobox 5 vint", "tastrobox 5 vint: device does not exist" },
+        { "Tastrobox 5 Vint ", "Tastrobox 5 Vint : device does not exist" },
+        { "Stuck port", "Stuck port: could not open device" },
+    };
+    for (const auto& [name, failure] : cases)
+    {
+        link().setOutputDeviceName (name);
+        EXPECT_EQ (link().sendMapping().getErrorMessage(), failure);
+    }
+    EXPECT_TRUE (log->entries.empty());
+    EXPECT_TRUE (log->opened.isEmpty());
+}
+
+TEST_F (SendMapping, ModeSelectNamesProductAndMode)
+{
+    struct Case
+    {
+        int pid;
+        ControlMode mode;
+        const char* expected;
+    };
+    const Case cases[] = {
+        { 141, ControlMode::nuendo, "F0 1D 03 01 0D 00 01 7F F7" },
+        { 143, ControlMode::logic, "F0 1D 03 01 0F 00 03 7F F7" },
+        { 0, ControlMode::samplitude, "F0 1D 03 00 00 00 04 7F F7" },
+        { 2000, ControlMode::cubase, "F0 1D 03 0F 50 00 02 7F F7" },
+        { 16384 + 141, ControlMode::cubase, "F0 1D 03 01 0D 00 02 7F F7" },  // only 7-bit bytes inside
+        { -1, ControlMode::cubase, "F0 1D 03 7F 7F 00 02 7F F7" },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (ordo::test::hexOf (modeSelectMessage (c.pid, c.mode)), c.expected) << c.pid;
+
+    EXPECT_EQ (ordo::test::hexOf (nibbleMessage (0xB4)), "9F 0B 04");
+}
+
+TEST_F (SendMapping, AnnouncesTheModeOfTheCurrentMap)
+{
+    auto& k = link();
+    k.setOutputDeviceName (device);
+
+    // A mode without a map announces Cubase.
+    k.setCurrentMode (ControlMode::proTools);
+    ASSERT_TRUE (k.sendMapping().wasOk());
+    EXPECT_EQ (modeSelect(), "F0 1D 03 01 0D 00 02 7F F7");
+
+    log->entries.clear();
+    k.getModesTree().appendChild (MappingTree (ControlMode::reaper).getTree(), nullptr);
+    k.setCurrentMode (ControlMode::reaper);
+    k.setPid (144);
+    ASSERT_TRUE (k.sendMapping().wasOk());
+    EXPECT_EQ (modeSelect(), "F0 1D 03 01 10 00 08 7F F7");
+}
+
+TEST_F (SendMapping, SendsTheEditedBlock)
+{
+    auto& k = link();
+    k.getModesTree().appendChild (MappingTree (ControlMode::userDefined).getTree(), nullptr);
+    k.setCurrentMode (ControlMode::userDefined);
+    applyChannel (6, 3);
+    k.setOutputDeviceName (device);
+    ASSERT_TRUE (k.sendMapping().wasOk());
+
+    const auto messages = log->messages();
+    // Byte 29 of the block is the first knob's status: 3 + 27 leading messages before the first nibble.
+    EXPECT_EQ (messages[3 + 28], "9F 0B 02");
+    EXPECT_EQ (modeSelect(), "F0 1D 03 01 0D 00 07 7F F7");
+}
