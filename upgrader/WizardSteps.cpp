@@ -1,5 +1,6 @@
 #include "upgrader/WizardSteps.h"
 
+#include "app/MakerIdentity.h"
 #include "upgrader/WizardTexts.h"
 
 namespace orlo::wizard
@@ -34,7 +35,7 @@ juce::String stepInstruction (int step, bool serverMode)
             if (serverMode)
                 return "Click \"Select Version\", the process will automatically search for the most up to date "
                        "firmware for your device at our website.";
-            return juce::String ("Download the latest firmware on \"") + texts::makerWebSite
+            return juce::String ("Download the latest firmware on \"") + ordo::identity::makerWebSite
                    + "\", then click the \"Load File\" button to browse the firmware file.";
         case upgradeStep:
             return "Click \"" + button + "\" to start the file upload process.";

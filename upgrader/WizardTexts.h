@@ -43,7 +43,4 @@ inline constexpr const char* errorTitle = "Firmware Upgrade Error";
 
 inline constexpr const char* aboutTitle = "\n \nOrlo Firmware Upgrader\n\nV1.27  Build 65";
 inline constexpr const char* aboutText = "Copyright (c) 2009-2026 Orlotech Sound. All rights reserved.";
-
-/** Where the file-mode instruction sends the user for images. */
-inline constexpr const char* makerWebSite = "https://www.example.com/orlotech/";
 } // namespace orlo::texts
