@@ -21,6 +21,14 @@ bool GuardedDialogWindow::escapeKeyPressed()
     return true;
 }
 
+bool GuardedDialogWindow::keyPressed (const juce::KeyPress& key)
+{
+    if (auto* content = getContentComponent())
+        if (! content->hasKeyboardFocus (true) && content->keyPressed (key))
+            return true;
+    return DialogWindow::keyPressed (key);
+}
+
 int runModalDialog (juce::Component& content, const juce::String& title, juce::Component* centreAround,
                     std::function<bool()> mayClose)
 {

@@ -19,6 +19,10 @@ public:
     void closeButtonPressed() override;
     bool escapeKeyPressed() override;
 
+protected:
+    /** The content sees every key even when the focus was left elsewhere (the window that opened us). */
+    bool keyPressed (const juce::KeyPress& key) override;
+
 private:
     std::function<bool()> mayClose;
 

@@ -29,7 +29,7 @@ bool isStepButtonEnabled (int button, int completedStep);
 /** Fraction shown by the progress bar once this step is the last one completed. */
 double progressForCompletedStep (int completedStep);
 
-/** The transfer owns the last fifth of the bar. */
+/** The transfer owns the last fifth of the bar; never more than a full bar. */
 double upgradeProgress (int value, int total);
 
 /** "Firmware Upgrade", followed by ": " and the status when there is one. */

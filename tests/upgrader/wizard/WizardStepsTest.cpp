@@ -73,8 +73,9 @@ TEST (WizardSteps, TitlesAndTransferProgress)
     EXPECT_EQ (titleForModes (true, false), "Firmware Upgrade. [M]");
 
     EXPECT_DOUBLE_EQ (upgradeProgress (0, 1003), 0.8);
-    // The last block of an image that is not a multiple of 512 bytes runs slightly past the end.
-    EXPECT_DOUBLE_EQ (upgradeProgress (1024, 1003), 0.8 + 0.2 * 1024.0 / 1003.0);
+    EXPECT_DOUBLE_EQ (upgradeProgress (512, 1003), 0.8 + 0.2 * 512.0 / 1003.0);
+    // The last block of an image that is not a multiple of 512 bytes counts past the end: a full bar.
+    EXPECT_DOUBLE_EQ (upgradeProgress (1024, 1003), 1.0);
     EXPECT_DOUBLE_EQ (upgradeProgress (5, 0), 0.8);
 }
 

@@ -101,7 +101,7 @@ TEST (WizardTransfer, FileModeUpgradeWritesTheImageOrReportsTheTransferText)
         EXPECT_EQ (log->shown.strings.getLast(), c.shown);
         if (c.installed)
         {
-            EXPECT_EQ (progressDuringBox, juce::String (0.8 + 0.2 * 1536.0 / 1503.0, 3));
+            EXPECT_EQ (progressDuringBox, "1.000");
             const auto installed = simulated.installedImage();
             EXPECT_EQ (juce::MemoryBlock (installed.data(), installed.size()), image);
         }
