@@ -1,11 +1,106 @@
 #include "cli/Commands.h"
 
+#include "midi/MidiPortLayer.h"
+#include "upgrader/FirmwareTransfer.h"
+#include "upgrader/MidiInputHandler.h"
+#include "upgrader/ProductCatalogue.h"
+
 namespace ordo::cli
 {
 
-int runUpgrade (const Arguments&)
+namespace
 {
-    return fail ("not available yet");
+    class PrintingOwner : public orlo::UpgradeOwner
+    {
+    public:
+        explicit PrintingOwner (int code)
+            : productCode (code)
+        {
+        }
+
+        int getProductCode() const override { return productCode; }
+
+        void setUpgradeProgress (int value, int total) override
+        {
+            printLine ("Progress: " + juce::String (100.0 * orlo::upgradeProgressFraction (value, total), 1) + "%");
+        }
+
+        void setStatusText (const juce::String& text) override { printLine (text); }
+
+    private:
+        int productCode;
+    };
+
+    juce::String findBootloaderPort (orlo::UpgradeClock& clock)
+    {
+        // The controller needs a moment to restart into its bootloader and present the new port.
+        constexpr int attempts = 200, pauseMs = 50;
+        for (int attempt = 0; attempt < attempts; ++attempt)
+        {
+            for (auto& name : midi::ports().getInputNames())
+                if (orlo::looksLikeUpgradePort (name))
+                    return name;
+
+            clock.poll (pauseMs, nullptr);
+        }
+        return {};
+    }
+} // namespace
+
+int runUpgrade (const Arguments& args)
+{
+    auto imageFile = juce::File::getCurrentWorkingDirectory().getChildFile (args.positional()[0]);
+    auto portName = args.get ("port");
+
+    int productCode = orlo::productFromPortName (portName).getCode();
+    if (args.has ("product"))
+    {
+        auto given = Arguments::parseInteger (args.get ("product"));
+        if (!given)
+        {
+            fail ("Not a product code: " + args.get ("product"));
+            return 2;
+        }
+        productCode = *given;
+    }
+    if (productCode == orlo::unknownProductCode)
+        return fail ("This device is not able to be upgraded by this software.");
+
+    auto& clock = orlo::realUpgradeClock();
+    auto outputIndex = midi::ports().getOutputNames().indexOf (portName, false);
+    auto output = outputIndex >= 0 ? midi::ports().openOutput (outputIndex) : nullptr;
+    if (output == nullptr)
+        return fail ("Could not open the MIDI output device: " + portName);
+
+    orlo::sendUpgradeModeRequest (*output, productCode, clock);
+    output.reset();
+
+    auto bootloaderPort = findBootloaderPort (clock);
+    if (bootloaderPort.isEmpty())
+        return fail ("Please select the unit \"Orlo firmware upgrade\"");
+
+    PrintingOwner owner (productCode);
+    auto result = juce::Result::ok();
+    {
+        orlo::MidiInputHandler handler (owner);
+        handler.loadFirmwareFile (imageFile);
+        handler.openDevices (bootloaderPort);
+
+        if (!handler.areDevicesOpen())
+            result = juce::Result::fail ("Could not open the selected MIDI input device: " + bootloaderPort);
+        else
+            result = handler.upgradeFirmware();
+
+        handler.closeDevices();
+    }
+
+    orlo::releaseUpgradeModeDevices();
+
+    if (result.failed())
+        return fail (result.getErrorMessage());
+
+    printLine ("Your firmware has been upgraded!");
+    return 0;
 }
 
 } // namespace ordo::cli

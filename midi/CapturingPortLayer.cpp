@@ -2,6 +2,8 @@
 
 #include "midi/CaptureFormat.h"
 
+#include <cstdio>
+
 namespace ordo::midi
 {
 
@@ -10,28 +12,35 @@ class CapturingPortLayer::Recorder
 public:
     explicit Recorder (const juce::File& file)
         : startTicks (juce::Time::getHighResolutionTicks())
-        , stream (file)
+        , stream (std::fopen (file.getFullPathName().toRawUTF8(), "ab"))
     {
+    }
+
+    // A plain C stream: the recorder may live until static destruction, after JUCE's leak checks.
+    ~Recorder()
+    {
+        if (stream != nullptr)
+            std::fclose (stream);
     }
 
     void record (bool outgoing, const juce::String& portName, const juce::MidiMessage& message)
     {
-        auto micros = (juce::int64) (juce::Time::highResolutionTicksToSeconds (juce::Time::getHighResolutionTicks()
-                                                                               - startTicks)
-                                     * 1.0e6);
+        auto micros = (juce::int64) (
+            juce::Time::highResolutionTicksToSeconds (juce::Time::getHighResolutionTicks() - startTicks) * 1.0e6);
         auto line = formatCaptureLine (micros, outgoing, portName, message.getRawData(), message.getRawDataSize());
 
+        line << "\n";
         const std::lock_guard<std::mutex> lock (mutex);
-        if (! stream.openedOk())
+        if (stream == nullptr)
             return;
-        stream << line << "\n";
-        stream.flush();
+        std::fputs (line.toRawUTF8(), stream);
+        std::fflush (stream);
     }
 
 private:
     const juce::int64 startTicks;
     std::mutex mutex;
-    juce::FileOutputStream stream;
+    std::FILE* stream;
 };
 
 namespace
@@ -143,7 +152,7 @@ std::unique_ptr<MidiInputPort> CapturingPortLayer::openInput (int index, MidiInp
 {
     auto wrapper = std::make_unique<CapturingInput> (std::make_unique<CapturingCallback> (callback, recorder));
     wrapper->attach (inner->openInput (index, wrapper->getCallback()));
-    if (! wrapper->isAttached())
+    if (!wrapper->isAttached())
         return nullptr;
     return wrapper;
 }

@@ -26,7 +26,10 @@ namespace
 
         juce::String getName() const override { return name; }
         void sendMessageNow (const juce::MidiMessage& message) override { output->sendMessageNow (message); }
-        void sendBlockOfMessagesNow (const juce::MidiBuffer& buffer) override { output->sendBlockOfMessagesNow (buffer); }
+        void sendBlockOfMessagesNow (const juce::MidiBuffer& buffer) override
+        {
+            output->sendBlockOfMessagesNow (buffer);
+        }
 
     private:
         std::unique_ptr<juce::MidiOutput> output;
@@ -83,7 +86,7 @@ juce::StringArray JuceMidiBackend::getOutputNames()
 std::unique_ptr<MidiOutputPort> JuceMidiBackend::openOutput (int index)
 {
     auto devices = juce::MidiOutput::getAvailableDevices();
-    if (! juce::isPositiveAndBelow (index, devices.size()))
+    if (!juce::isPositiveAndBelow (index, devices.size()))
         return nullptr;
 
     auto device = juce::MidiOutput::openDevice (devices[index].identifier);
@@ -95,11 +98,11 @@ std::unique_ptr<MidiOutputPort> JuceMidiBackend::openOutput (int index)
 std::unique_ptr<MidiInputPort> JuceMidiBackend::openInput (int index, MidiInputCallback& callback)
 {
     auto devices = juce::MidiInput::getAvailableDevices();
-    if (! juce::isPositiveAndBelow (index, devices.size()))
+    if (!juce::isPositiveAndBelow (index, devices.size()))
         return nullptr;
 
     auto port = std::make_unique<JuceInput> (devices[index].name, callback);
-    if (! port->open (devices[index].identifier))
+    if (!port->open (devices[index].identifier))
         return nullptr;
     return port;
 }

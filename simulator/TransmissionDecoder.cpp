@@ -20,7 +20,8 @@ TransmissionDecoder::Outcome TransmissionDecoder::startAfterLeadIn()
 
 TransmissionDecoder::Outcome TransmissionDecoder::fail (const juce::String& text, RawMessage message)
 {
-    auto detail = message.size > 0 ? ": " + midi::toHexText (message.data, juce::jmin (message.size, 16)) : juce::String();
+    auto detail =
+        message.size > 0 ? ": " + midi::toHexText (message.data, juce::jmin (message.size, 16)) : juce::String();
     errors.add ("Malformed transmission: " + text + detail);
 
     // A lead-in that broke the old transmission may start a new one.
@@ -42,7 +43,8 @@ TransmissionDecoder::Outcome TransmissionDecoder::feed (RawMessage message)
         case Stage::discarding:
             if (message.isLeadIn())
                 return startAfterLeadIn();
-            if (stage == Stage::idle && (message.isNibble() || message.isClosing() || (message.isSysex() && message[1] == 0x1D)))
+            if (stage == Stage::idle &&
+                (message.isNibble() || message.isClosing() || (message.isSysex() && message[1] == 0x1D)))
                 return fail ("no lead-in before", message);
             return Outcome::ignored;
 
@@ -50,10 +52,10 @@ TransmissionDecoder::Outcome TransmissionDecoder::feed (RawMessage message)
         {
             if (message.isLeadIn())
                 return Outcome::accepted;
-            if (! message.isSysex())
+            if (!message.isSysex())
                 return fail ("expected the mode-select message", message);
-            if (message.size != 9 || message[1] != 0x1D || message[2] != 0x03 || message[5] != 0x00
-                || message[7] != 0x7F || message[3] > 0x7F || message[4] > 0x7F)
+            if (message.size != 9 || message[1] != 0x1D || message[2] != 0x03 || message[5] != 0x00 ||
+                message[7] != 0x7F || message[3] > 0x7F || message[4] > 0x7F)
                 return fail ("bad mode-select message", message);
             pending.product = (message[3] << 7) | message[4];
             pending.controlMode = message[6];
@@ -62,7 +64,7 @@ TransmissionDecoder::Outcome TransmissionDecoder::feed (RawMessage message)
         }
 
         case Stage::awaitingDataLeadIn:
-            if (! message.isLeadIn())
+            if (!message.isLeadIn())
                 return fail ("expected the lead-in after the mode-select message", message);
             stage = Stage::receivingData;
             return Outcome::accepted;
@@ -79,16 +81,16 @@ TransmissionDecoder::Outcome TransmissionDecoder::feed (RawMessage message)
                 return fail ("incomplete, " + juce::String (received) + " of 37 data bytes", message);
             }
             auto value = message.nibbleValue();
-            if (! value)
+            if (!value)
                 return fail ("expected a nibble message", message);
             if (received == MappingTransmission::dataSize)
                 return fail ("more than 37 data bytes", message);
-            pending.data[(size_t) received++] = *value;
+            pending.data[(size_t)received++] = *value;
             return Outcome::accepted;
         }
 
         case Stage::awaitingClosing:
-            if (! message.isClosing())
+            if (!message.isClosing())
                 return fail ("expected the closing message", message);
             lastComplete = pending;
             ++completeCount;

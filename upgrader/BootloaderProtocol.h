@@ -1,8 +1,8 @@
 #pragma once
 
-#include <juce_audio_basics/juce_audio_basics.h>
 #include <array>
 #include <cstdint>
+#include <juce_audio_basics/juce_audio_basics.h>
 #include <vector>
 
 namespace orlo
@@ -11,72 +11,72 @@ namespace orlo
 /** Byte layouts and fixed values of the conversation with a controller's bootloader. */
 namespace bootloader
 {
-constexpr int smallestImageSize = 512;
-constexpr int imageSizeLimit = 63488; // accepted images are shorter than this
-constexpr int largestImageSize = imageSizeLimit - 1;
-constexpr int bytesPerBlock = 512;
-constexpr int frameSize = 17;
-constexpr int blockSize = frameSize + bytesPerBlock + 1;
-constexpr int pollMilliseconds = 33;
-constexpr int pollsPerWaitPeriod = 180;
-constexpr int waitPeriodsPerBlock = 2;
-constexpr int settleMilliseconds = 50;
-constexpr uint8_t padding = 0xFF; // what erased flash holds: sent past the end of the image
+    constexpr int smallestImageSize = 512;
+    constexpr int imageSizeLimit = 63488; // accepted images are shorter than this
+    constexpr int largestImageSize = imageSizeLimit - 1;
+    constexpr int bytesPerBlock = 512;
+    constexpr int frameSize = 17;
+    constexpr int blockSize = frameSize + bytesPerBlock + 1;
+    constexpr int pollMilliseconds = 33;
+    constexpr int pollsPerWaitPeriod = 180;
+    constexpr int waitPeriodsPerBlock = 2;
+    constexpr int settleMilliseconds = 50;
+    constexpr uint8_t padding = 0xFF; // what erased flash holds: sent past the end of the image
 
-enum Command : uint8_t
-{
-    connectCommand = 0x7F,
-    eraseCommand = 0x00,
-    writeCommand = 0x01,
-    resetCommand = 0x02
-};
+    enum Command : uint8_t
+    {
+        connectCommand = 0x7F,
+        eraseCommand = 0x00,
+        writeCommand = 0x01,
+        resetCommand = 0x02
+    };
 
-using Frame = std::array<uint8_t, frameSize>;
-using Block = std::array<uint8_t, blockSize>;
+    using Frame = std::array<uint8_t, frameSize>;
+    using Block = std::array<uint8_t, blockSize>;
 
-/** One protocol byte as a note-on on channel 16: note = high nibble, velocity = low nibble. */
-juce::MidiMessage nibbleMessage (uint8_t byte);
+    /** One protocol byte as a note-on on channel 16: note = high nibble, velocity = low nibble. */
+    juce::MidiMessage nibbleMessage (uint8_t byte);
 
-/** The note-off 8F 7F 7F sent before command frames and requests. */
-juce::MidiMessage leadInMessage();
+    /** The note-off 8F 7F 7F sent before command frames and requests. */
+    juce::MidiMessage leadInMessage();
 
-/** A command frame with its checksum in the last byte. */
-Frame commandFrame (uint8_t command, uint8_t parameter);
+    /** A command frame with its checksum in the last byte. */
+    Frame commandFrame (uint8_t command, uint8_t parameter);
 
-/** 0x71 for a few models, 0x70 for the rest (and for codes the table does not cover). */
-uint8_t eraseParameterFor (int productCode);
+    /** 0x71 for a few models, 0x70 for the rest (and for codes the table does not cover). */
+    uint8_t eraseParameterFor (int productCode);
 
-Frame connectFrame();
-Frame eraseFrame (int productCode);
-Frame resetFrame();
+    Frame connectFrame();
+    Frame eraseFrame (int productCode);
+    Frame resetFrame();
 
-/** The number of blocks an image of this size is written in. */
-int blockCountFor (int imageSize);
+    /** The number of blocks an image of this size is written in. */
+    int blockCountFor (int imageSize);
 
-/** Block `index` of the image: write header with `counter`, the image bytes (padded), checksum. */
-Block dataBlock (const uint8_t* image, int imageSize, int index, uint8_t counter);
+    /** Block `index` of the image: write header with `counter`, the image bytes (padded), checksum. */
+    Block dataBlock (const uint8_t* image, int imageSize, int index, uint8_t counter);
 
-/** The ID a product's upgrade-mode request carries. */
-int deviceIdFor (int productCode);
+    /** The ID a product's upgrade-mode request carries. */
+    int deviceIdFor (int productCode);
 
-/** The system-exclusive requests that ask a controller to enter its firmware-upgrade mode. */
-juce::MidiMessage longUpgradeRequest (int deviceId);
-juce::MidiMessage shortUpgradeRequest (int deviceId);
+    /** The system-exclusive requests that ask a controller to enter its firmware-upgrade mode. */
+    juce::MidiMessage longUpgradeRequest (int deviceId);
+    juce::MidiMessage shortUpgradeRequest (int deviceId);
 
-/** The bootloader's replies, set on the input thread and read and cleared by the transfer. */
-struct ReplyFlags
-{
-    std::atomic<bool> connectAcknowledged { false };
-    std::atomic<bool> eraseAcknowledged { false };
-    std::atomic<bool> blockAcknowledged { false };
-    std::atomic<bool> resetAcknowledged { false };
-    std::atomic<bool> refusalReceived { false };
+    /** The bootloader's replies, set on the input thread and read and cleared by the transfer. */
+    struct ReplyFlags
+    {
+        std::atomic<bool> connectAcknowledged{false};
+        std::atomic<bool> eraseAcknowledged{false};
+        std::atomic<bool> blockAcknowledged{false};
+        std::atomic<bool> resetAcknowledged{false};
+        std::atomic<bool> refusalReceived{false};
 
-    void clear();
-};
+        void clear();
+    };
 
-/** Records what one incoming message says; anything but a channel 16 note-on is ignored. */
-void parseReply (const uint8_t* data, int size, ReplyFlags& flags);
+    /** Records what one incoming message says; anything but a channel 16 note-on is ignored. */
+    void parseReply (const uint8_t* data, int size, ReplyFlags& flags);
 } // namespace bootloader
 
 } // namespace orlo

@@ -2,8 +2,8 @@
 
 #include "upgrader/ProductCatalogue.h"
 
-#include <juce_core/juce_core.h>
 #include <cstdint>
+#include <juce_core/juce_core.h>
 
 namespace orlo
 {

@@ -18,13 +18,13 @@ int currentWindowsVersionIndex();
 /** Failure texts of the transfer, shown to the user as they stand. */
 namespace transferText
 {
-extern const char* const noInput;
-extern const char* const noOutput;
-extern const char* const wrongFile;
-extern const char* const noConnect;
-extern const char* const noErase;
-extern const char* const noWrite;
-extern const char* const powerCycle;
+    extern const char* const noInput;
+    extern const char* const noOutput;
+    extern const char* const wrongFile;
+    extern const char* const noConnect;
+    extern const char* const noErase;
+    extern const char* const noWrite;
+    extern const char* const powerCycle;
 } // namespace transferText
 
 /** One run of connect, erase, write every block, reset over an open bootloader output. */

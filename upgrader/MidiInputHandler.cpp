@@ -6,7 +6,10 @@ namespace orlo
 {
 
 MidiInputHandler::MidiInputHandler (UpgradeOwner& o, ordo::midi::MidiPortLayer& l, UpgradeClock& c)
-    : owner (o), layer (l), clock (c), productCode (o.getProductCode())
+    : owner (o)
+    , layer (l)
+    , clock (c)
+    , productCode (o.getProductCode())
 {
 }
 

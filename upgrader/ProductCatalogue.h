@@ -54,7 +54,10 @@ const ProductRow* findProduct (int code, const ProductTable& table = builtInProd
 class Product
 {
 public:
-    explicit Product (int code = unknownProductCode) : productCode (code) {}
+    explicit Product (int code = unknownProductCode)
+        : productCode (code)
+    {
+    }
 
     int getCode() const { return productCode; }
     bool isKnown() const { return productCode != unknownProductCode; }

@@ -7,64 +7,73 @@ namespace upgrader_test
 
 namespace
 {
-class FakeOutput : public ordo::midi::MidiOutputPort
-{
-public:
-    FakeOutput (FakePortLayer& l, juce::String n) : layer (l), name (std::move (n)) { ++layer.openOutputs; }
-    ~FakeOutput() override { --layer.openOutputs; }
-
-    juce::String getName() const override { return name; }
-
-    void sendMessageNow (const juce::MidiMessage& message) override
+    class FakeOutput : public ordo::midi::MidiOutputPort
     {
-        layer.sent[name].push_back (message);
-        if (layer.onSend)
-            layer.onSend (name, message);
-    }
+    public:
+        FakeOutput (FakePortLayer& l, juce::String n)
+            : layer (l)
+            , name (std::move (n))
+        {
+            ++layer.openOutputs;
+        }
+        ~FakeOutput() override { --layer.openOutputs; }
 
-    void sendBlockOfMessagesNow (const juce::MidiBuffer& buffer) override
+        juce::String getName() const override { return name; }
+
+        void sendMessageNow (const juce::MidiMessage& message) override
+        {
+            layer.sent[name].push_back (message);
+            if (layer.onSend)
+                layer.onSend (name, message);
+        }
+
+        void sendBlockOfMessagesNow (const juce::MidiBuffer& buffer) override
+        {
+            for (auto m : buffer)
+                sendMessageNow (m.getMessage());
+        }
+
+    private:
+        FakePortLayer& layer;
+        juce::String name;
+    };
+
+    class FakeInput : public ordo::midi::MidiInputPort
     {
-        for (auto m : buffer)
-            sendMessageNow (m.getMessage());
-    }
+    public:
+        FakeInput (FakePortLayer& l, juce::String n)
+            : layer (l)
+            , name (std::move (n))
+        {
+        }
+        ~FakeInput() override { stop(); }
+        juce::String getName() const override { return name; }
+        void start() override { started = true; }
+        void stop() override
+        {
+            started = false;
+            if (layer.callbackPort == name)
+                layer.callback = nullptr;
+        }
 
-private:
-    FakePortLayer& layer;
-    juce::String name;
-};
+        bool started = false;
 
-class FakeInput : public ordo::midi::MidiInputPort
-{
-public:
-    FakeInput (FakePortLayer& l, juce::String n) : layer (l), name (std::move (n)) {}
-    ~FakeInput() override { stop(); }
-    juce::String getName() const override { return name; }
-    void start() override { started = true; }
-    void stop() override
-    {
-        started = false;
-        if (layer.callbackPort == name)
-            layer.callback = nullptr;
-    }
-
-    bool started = false;
-
-private:
-    FakePortLayer& layer;
-    juce::String name;
-};
+    private:
+        FakePortLayer& layer;
+        juce::String name;
+    };
 } // namespace
 
 std::unique_ptr<ordo::midi::MidiOutputPort> FakePortLayer::openOutput (int index)
 {
-    if (! juce::isPositiveAndBelow (index, outputs.size()))
+    if (!juce::isPositiveAndBelow (index, outputs.size()))
         return nullptr;
     return std::make_unique<FakeOutput> (*this, outputs[index]);
 }
 
 std::unique_ptr<ordo::midi::MidiInputPort> FakePortLayer::openInput (int index, ordo::midi::MidiInputCallback& cb)
 {
-    if (! juce::isPositiveAndBelow (index, inputs.size()))
+    if (!juce::isPositiveAndBelow (index, inputs.size()))
         return nullptr;
     callback = &cb;
     callbackPort = inputs[index];
@@ -77,7 +86,8 @@ void FakePortLayer::reply (uint8_t note, uint8_t velocity)
         callback->handleIncomingMidiMessage (callbackPort, juce::MidiMessage (0x9F, note, velocity));
 }
 
-ScriptedBootloader::ScriptedBootloader (FakePortLayer& l) : layer (l)
+ScriptedBootloader::ScriptedBootloader (FakePortLayer& l)
+    : layer (l)
 {
     layer.onSend = [this] (const juce::String&, const juce::MidiMessage& m) { take (m); };
 }
@@ -96,7 +106,7 @@ void ScriptedBootloader::take (const juce::MidiMessage& message)
     if (message.getRawDataSize() != 3 || raw[0] != 0x9F)
         return;
 
-    byteReceived ((uint8_t) ((raw[1] << 4) | raw[2]));
+    byteReceived ((uint8_t)((raw[1] << 4) | raw[2]));
 }
 
 void ScriptedBootloader::byteReceived (uint8_t byte)
@@ -104,11 +114,11 @@ void ScriptedBootloader::byteReceived (uint8_t byte)
     pending.push_back (byte);
 
     const bool isWrite = pending.size() > 14 && pending[14] == orlo::bootloader::writeCommand;
-    const size_t expected = isWrite ? (size_t) orlo::bootloader::blockSize : (size_t) orlo::bootloader::frameSize;
+    const size_t expected = isWrite ? (size_t)orlo::bootloader::blockSize : (size_t)orlo::bootloader::frameSize;
     if (pending.size() < expected)
         return;
 
-    Received r { isWrite ? Received::block : Received::command, pending };
+    Received r{isWrite ? Received::block : Received::command, pending};
     pending.clear();
     received.push_back (r);
 
