@@ -5,6 +5,7 @@
 #include "model/Karvo.h"
 #include "model/LabelTables.h"
 #include "model/MappingTree.h"
+#include "model/Sleeper.h"
 
 #include <juce_events/juce_events.h>
 
@@ -45,6 +46,18 @@ int main()
         }
     }
 
+    // The same pauses alone, to tell the system's sleep precision apart from the sending.
+    std::vector<double> pauseTimes;
+    for (int i = 0; i < measuredRuns / 4; ++i)
+    {
+        const auto start = juce::Time::getHighResolutionTicks();
+        ordo::sleeper().sleepMilliseconds (2);
+        for (int p = 0; p < 20; ++p)
+            ordo::sleeper().sleepMilliseconds (1);
+        pauseTimes.push_back (juce::Time::highResolutionTicksToSeconds (juce::Time::getHighResolutionTicks() - start) * 1000.0);
+    }
+    std::sort (pauseTimes.begin(), pauseTimes.end());
+
     std::vector<double> times;
     for (int i = 0; i < measuredRuns; ++i)
     {
@@ -64,6 +77,7 @@ int main()
     std::printf ("  required pauses: %.1f ms\n", requiredPausesMs);
     std::printf ("  wall time: min %.2f ms, median %.2f ms, mean %.2f ms, max %.2f ms\n", times.front(), median, mean,
                  times.back());
+    std::printf ("  the 21 pauses alone: median %.2f ms\n", pauseTimes[pauseTimes.size() / 2]);
     std::printf ("  overhead beyond the pauses (median): %.1f %% (target under 10 %%)\n",
                  (median - requiredPausesMs) / requiredPausesMs * 100.0);
 

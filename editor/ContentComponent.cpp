@@ -468,7 +468,7 @@ void ContentComponent::saveFile()
 
 void ContentComponent::openAboutBox()
 {
-    dialogs->openAboutBox();
+    dialogs->openAboutBox (*this);
 }
 
 void ContentComponent::startFirmwareUpgrade()

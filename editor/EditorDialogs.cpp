@@ -1,5 +1,6 @@
 #include "editor/EditorDialogs.h"
 
+#include "app/AboutComponent.h"
 #include "editor/DeviceSelectComponent.h"
 
 namespace
@@ -37,6 +38,7 @@ int ModalEditorDialogs::runDeviceChooser (DeviceSelectComponent& chooser, juce::
     return options.runModal();
 }
 
-void ModalEditorDialogs::openAboutBox()
+void ModalEditorDialogs::openAboutBox (juce::Component& centreAround)
 {
+    showAboutBox (&centreAround);
 }

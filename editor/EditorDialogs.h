@@ -26,7 +26,7 @@ public:
     virtual int runDeviceChooser (DeviceSelectComponent& chooser, juce::Component& centreAround) = 0;
 
     /** Opens the About box without blocking. */
-    virtual void openAboutBox() = 0;
+    virtual void openAboutBox (juce::Component& centreAround) = 0;
 };
 
 class ModalEditorDialogs : public EditorDialogs
@@ -36,5 +36,5 @@ public:
     juce::File chooseMappingToLoad() override;
     juce::File chooseMappingToSave() override;
     int runDeviceChooser (DeviceSelectComponent& chooser, juce::Component& centreAround) override;
-    void openAboutBox() override;
+    void openAboutBox (juce::Component& centreAround) override;
 };

@@ -53,6 +53,8 @@ void MappingTree::fillDefaults()
     for (int n = 0; n < numControls; ++n)
     {
         auto control = getControl (n);
+        if (! control.isValid())
+            continue; // nothing to fill, as with any write to a missing node
         const int controlId = control.hasProperty (ids::id) ? static_cast<int> (control[ids::id]) : n + 1;
 
         control.setProperty (ids::type, typeTextOfCode (defaultTypeFor (m, controlId)), nullptr);

@@ -30,7 +30,7 @@ struct ScriptedDialogs : public EditorDialogs
     {
         return script.chooser != nullptr ? script.chooser (chooser) : 0;
     }
-    void openAboutBox() override { ++script.aboutBoxes; }
+    void openAboutBox (juce::Component&) override { ++script.aboutBoxes; }
 
     Script& script;
 };

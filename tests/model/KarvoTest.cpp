@@ -91,6 +91,7 @@ TEST_F (KarvoFixture, SettingsWithoutProductCodeOrWithoutFileKeepTheCurrentOne)
 {
     link().loadSettings();  // no file: defaults stay
     EXPECT_EQ (link().getModesTree().getNumChildren(), 4);
+    restart (false);
 
     {
         juce::PropertiesFile stored (settingsFile(), ordo::settingsOptions());

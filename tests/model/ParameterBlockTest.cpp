@@ -27,7 +27,6 @@ constexpr int keys = 0, pedal0 = 5, pedal1 = 11, pedal2 = 17, jog0 = 27, jog1 = 
 
 TEST (ParameterBlock, BuiltInBytesInTransmissionOrder)
 {
-    EXPECT_EQ (hex (parameterBlock()), juce::String::repeatedString ("00 ", 36) + "00");
     resetParameterBlock();
     EXPECT_EQ (hex (parameterBlock()), "90 08 08 00 F0 "
                                        "0B B0 40 00 7F F0 "

@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# The main window for each controller model the editor detects, and the About box.
+source "$(dirname "$0")/lib.sh"
+e2e_setup
+
+title="Tastrobox Vint Ordo V1.18"
+
+for size in 3 4 5 6 8; do
+    export ORDO_VIRTUAL_DEVICE="Tastrobox $size Vint"
+    e2e_start
+    win="$(e2e_wait_window "$title")"
+    e2e_screenshot "editor-model-$size" "$win"
+    e2e_key "$win" Escape
+    e2e_wait_exit
+done
+
+e2e_log "About box from the maker logo, then from F1 while a control has the focus"
+e2e_start
+win="$(e2e_wait_window "$title")"
+xdotool mousemove --sync --window "$win" 60 20
+xdotool mousemove --sync --window "$win" 62 22
+e2e_screenshot editor-logo-hint "$win"
+e2e_click "$win" 62 22
+e2e_wait_window "About Tastrobox Vint Ordo" >/dev/null
+xdotool key --window "$(e2e_find_window "About Tastrobox Vint Ordo")" Escape
+e2e_wait_window_gone "About Tastrobox Vint Ordo"
+
+e2e_click "$win" 91 291
+xdotool key --window "$win" F1
+about="$(e2e_wait_window "About Tastrobox Vint Ordo")"
+e2e_screenshot editor-about "$about"
+e2e_screenshot editor-about-over-main
+xdotool key --window "$about" Escape
+e2e_wait_window_gone "About Tastrobox Vint Ordo"
+kill -0 "$E2E_APP_PID" || e2e_fail "Escape in the About box ended the program"
+e2e_key "$win" Escape
+e2e_wait_exit
+
+echo "PASS"

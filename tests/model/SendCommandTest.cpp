@@ -1,0 +1,112 @@
+#include "cli/Commands.h"
+#include "midi/MidiPortLayer.h"
+#include "model/Karvo.h"
+#include "model/SettingsLocation.h"
+
+#include <gtest/gtest.h>
+#include <cstdlib>
+
+namespace
+{
+juce::File fixture (const char* name)
+{
+    return juce::File (ORDO_TEST_FIXTURES).getChildFile ("model").getChildFile (name);
+}
+} // namespace
+
+/** The send command against the simulated controller, with its own settings, capture and state files. */
+class SendCommand : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                     .getChildFile ("ordo-send-test-" + juce::Uuid().toString());
+        ASSERT_TRUE (folder.createDirectory());
+        ::setenv ("ORDO_SETTINGS_DIR", folder.getFullPathName().toRawUTF8(), 1);
+        ::setenv ("ORDO_MIDI", "virtual", 1);
+        ::setenv ("ORDO_MIDI_CAPTURE", capture().getFullPathName().toRawUTF8(), 1);
+        ::setenv ("ORDO_VIRTUAL_STATE", state().getFullPathName().toRawUTF8(), 1);
+        ::unsetenv ("ORDO_VIRTUAL_DEVICE");
+        ordo::midi::setPortLayer (nullptr);
+        Karvo::allowNewInstanceForTesting();
+    }
+
+    void TearDown() override
+    {
+        ordo::midi::setPortLayer (nullptr);
+        for (auto name : { "ORDO_SETTINGS_DIR", "ORDO_MIDI", "ORDO_MIDI_CAPTURE", "ORDO_VIRTUAL_STATE" })
+            ::unsetenv (name);
+        folder.deleteRecursively();
+    }
+
+    int send (juce::StringArray words)
+    {
+        auto args = ordo::cli::Arguments::parse (words, { "port", "product" });
+        EXPECT_TRUE (args.has_value());
+        Karvo::allowNewInstanceForTesting();
+        return args ? ordo::cli::runSend (*args) : -1;
+    }
+
+    juce::File capture() const { return folder.getChildFile ("capture.txt"); }
+    juce::File state() const { return folder.getChildFile ("state.json"); }
+
+    juce::File folder;
+};
+
+TEST_F (SendCommand, SendsTheLoadedMappingToTheSimulatedController)
+{
+    ASSERT_EQ (send ({ fixture ("logic.ordo").getFullPathName(), "--port", "Tastrobox 5 Vint", "--product", "143" }), 0);
+
+    juce::StringArray lines;
+    lines.addLines (capture().loadFileAsString().trimEnd());
+    ASSERT_EQ (lines.size(), 42);
+    for (const auto& line : lines)
+        EXPECT_TRUE (line.contains ("\tout\tTastrobox 5 Vint\t")) << line;
+    EXPECT_TRUE (lines[1].endsWith ("\tF0 1D 03 01 0F 00 03 7F F7"));
+
+    const auto decoded = juce::JSON::parse (state());
+    EXPECT_EQ ((int) decoded["product"], 143);
+    EXPECT_EQ ((int) decoded["controlMode"], 3);
+    EXPECT_EQ ((int) decoded["transmissions"], 1);
+    EXPECT_EQ (juce::JSON::toString (decoded["block"], true),
+               "[144, 8, 0, 0, 240, 11, 176, 64, 0, 127, 240, 9, 148, 60, 0, 127, 240, 14, 224, 0, 0, 0, "
+               "11, 176, 1, 0, 0, 11, 176, 7, 64, 0, 11, 176, 10, 64, 0]");
+}
+
+TEST_F (SendCommand, UsesButNeverRewritesTheStoredSettings)
+{
+    {
+        juce::PropertiesFile stored (ordo::settingsFilePath(), ordo::settingsOptions());
+        stored.setValue ("modes", "<modes current=\"Nuendo\" pid=\"142\"><map mode=\"Nuendo\" name=\"Nuendo (MCP)\"/></modes>");
+    }
+    const auto settingsBefore = ordo::settingsFilePath().loadFileAsString();
+    ASSERT_TRUE (settingsBefore.isNotEmpty());
+
+    ASSERT_EQ (send ({ fixture ("reaper.ordo").getFullPathName(), "--port", "Tastrobox 5 Vint" }), 0);
+    const auto decoded = juce::JSON::parse (state());
+    EXPECT_EQ ((int) decoded["product"], 142);
+    EXPECT_EQ ((int) decoded["controlMode"], 8);
+    EXPECT_EQ (ordo::settingsFilePath().loadFileAsString(), settingsBefore);
+}
+
+TEST_F (SendCommand, FailuresAndUsageErrors)
+{
+    const auto mapping = fixture ("logic.ordo").getFullPathName();
+    struct Case
+    {
+        juce::StringArray words;
+        int status;
+    };
+    const Case cases[] = {
+        { { mapping, "--port", "tastrobox 5 vint" }, 1 },
+        { { fixture ("foreign-root.ordo").getFullPathName(), "--port", "Tastrobox 5 Vint" }, 1 },
+        { { mapping, "--port", "Tastrobox 5 Vint", "--product", "14x" }, 2 },
+        { { mapping, "--port", "Tastrobox 5 Vint", "--product", "" }, 2 },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (send (c.words), c.status) << c.words.joinIntoString (" ");
+
+    EXPECT_FALSE (capture().exists() && capture().getSize() > 0) << "nothing was sent";
+    EXPECT_FALSE (ordo::settingsFilePath().exists());
+}
