@@ -10,9 +10,12 @@ namespace
     {
         switch (icon)
         {
-            case WizardDialogs::Icon::info:    return juce::MessageBoxIconType::InfoIcon;
-            case WizardDialogs::Icon::warning: return juce::MessageBoxIconType::WarningIcon;
-            case WizardDialogs::Icon::none:    break;
+            case WizardDialogs::Icon::info:
+                return juce::MessageBoxIconType::InfoIcon;
+            case WizardDialogs::Icon::warning:
+                return juce::MessageBoxIconType::WarningIcon;
+            case WizardDialogs::Icon::none:
+                break;
         }
         return juce::MessageBoxIconType::NoIcon;
     }
@@ -37,15 +40,15 @@ namespace
 
         bool confirm (const juce::String& title, const juce::String& text) override
         {
-            return juce::AlertWindow::showOkCancelBox (juce::MessageBoxIconType::InfoIcon, title, text, {}, {},
-                                                       nullptr, nullptr);
+            return juce::AlertWindow::showOkCancelBox (juce::MessageBoxIconType::InfoIcon, title, text, {}, {}, nullptr,
+                                                       nullptr);
         }
 
         std::optional<juce::File> chooseFile (const juce::String& title, const juce::File& start,
                                               const juce::String& pattern) override
         {
             juce::FileChooser chooser (title, start, pattern);
-            if (! chooser.browseForFileToOpen())
+            if (!chooser.browseForFileToOpen())
                 return std::nullopt;
             return chooser.getResult();
         }

@@ -2,8 +2,8 @@
 
 #include "upgrader/WizardSteps.h"
 
-#include <juce_graphics/juce_graphics.h>
 #include <array>
+#include <juce_graphics/juce_graphics.h>
 
 namespace orlo::wizard
 {

@@ -10,12 +10,18 @@ juce::String stepButtonText (int step, bool serverMode)
 {
     switch (step)
     {
-        case connectStep:  return "Connect";
-        case eraseStep:    return "Erase";
-        case activateStep: return "Activate";
-        case firmwareStep: return serverMode ? "Select Version" : "Load File";
-        case upgradeStep:  return "Upgrade";
-        default:           return "Invalid Step";
+        case connectStep:
+            return "Connect";
+        case eraseStep:
+            return "Erase";
+        case activateStep:
+            return "Activate";
+        case firmwareStep:
+            return serverMode ? "Select Version" : "Load File";
+        case upgradeStep:
+            return "Upgrade";
+        default:
+            return "Invalid Step";
     }
 }
 
@@ -35,8 +41,8 @@ juce::String stepInstruction (int step, bool serverMode)
             if (serverMode)
                 return "Click \"Select Version\", the process will automatically search for the most up to date "
                        "firmware for your device at our website.";
-            return juce::String ("Download the latest firmware on \"") + ordo::identity::makerWebSite
-                   + "\", then click the \"Load File\" button to browse the firmware file.";
+            return juce::String ("Download the latest firmware on \"") + ordo::identity::makerWebSite +
+                   "\", then click the \"Load File\" button to browse the firmware file.";
         case upgradeStep:
             return "Click \"" + button + "\" to start the file upload process.";
         default:
@@ -53,7 +59,7 @@ double progressForCompletedStep (int completedStep)
 {
     if (completedStep < 0)
         return 0.0;
-    return (completedStep + 1) / (double) stepCount;
+    return (completedStep + 1) / (double)stepCount;
 }
 
 double upgradeProgress (int value, int total)
@@ -62,7 +68,7 @@ double upgradeProgress (int value, int total)
         return 0.8;
     // The last block of an image that is not a whole number of blocks counts a little past the
     // end; a bar above 1.0 would be drawn as "still busy" just as the transfer finishes.
-    return juce::jmin (1.0, 0.8 + 0.2 * (double) value / (double) total);
+    return juce::jmin (1.0, 0.8 + 0.2 * (double)value / (double)total);
 }
 
 juce::String titleWithStatus (const juce::String& status)
@@ -78,7 +84,7 @@ juce::String titleForModes (bool testMode, bool serverMode)
     juce::String title (texts::wizardTitle);
     if (testMode)
         title << ".";
-    if (! serverMode)
+    if (!serverMode)
         title << " [M]";
     return title;
 }

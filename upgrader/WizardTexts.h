@@ -6,25 +6,25 @@ namespace orlo::texts
 inline constexpr const char* wizardTitle = "Firmware Upgrade";
 
 inline constexpr const char* warningTitle = "Firmware Upgrader about to start";
-inline constexpr const char* warningText
-    = "\n* IMPORTANT WARNING! *\n\nFAILURE TO FOLLOW THESE INSTRUCTIONS COULD DAMAGE YOUR DEVICE!!\n\n"
-      "- Connect ONLY the device you want to update\n- Make sure the power supply is connected (if any)\n"
-      "- Connect device directly to computer (no hub)\n- Do not touch device during firmware update";
+inline constexpr const char* warningText =
+    "\n* IMPORTANT WARNING! *\n\nFAILURE TO FOLLOW THESE INSTRUCTIONS COULD DAMAGE YOUR DEVICE!!\n\n"
+    "- Connect ONLY the device you want to update\n- Make sure the power supply is connected (if any)\n"
+    "- Connect device directly to computer (no hub)\n- Do not touch device during firmware update";
 
 inline constexpr const char* initialStatus = "Upgrade Progress";
 inline constexpr const char* noteCaption = "Note:";
-inline constexpr const char* noteText
-    = "If your connected Orlo product model name does not appear on the pull-down menu, select \"USB Audio "
-      "Device\" as the MIDI In/Out device";
+inline constexpr const char* noteText =
+    "If your connected Orlo product model name does not appear on the pull-down menu, select \"USB Audio "
+    "Device\" as the MIDI In/Out device";
 
 inline constexpr const char* chooseDeviceTitle = "Choose Your Orlo Device";
 inline constexpr const char* chooseVersionTitle = "Firmware Version";
 inline constexpr const char* chooseFileTitle = "Choose The Firmware File";
 inline constexpr const char* firmwareFilePattern = "*.bin";
 
-inline constexpr const char* alreadyInUpgradeMode
-    = "It looks like your device is already in firmware upgrade mode. \nPlease turn off and turn on the device "
-      "and try again.";
+inline constexpr const char* alreadyInUpgradeMode =
+    "It looks like your device is already in firmware upgrade mode. \nPlease turn off and turn on the device "
+    "and try again.";
 inline constexpr const char* notUpgradable = "This device is not able to be upgraded by this software.";
 
 inline constexpr const char* wrongPortTitle = "Step 3";

@@ -16,7 +16,8 @@ class FakePorts : public ordo::midi::MidiPortLayer
 {
 public:
     FakePorts (juce::StringArray inputNames, juce::StringArray outputNames)
-        : inputs (std::move (inputNames)), outputs (std::move (outputNames))
+        : inputs (std::move (inputNames))
+        , outputs (std::move (outputNames))
     {
     }
 
@@ -25,14 +26,14 @@ public:
 
     std::unique_ptr<ordo::midi::MidiOutputPort> openOutput (int index) override
     {
-        if (! juce::isPositiveAndBelow (index, outputs.size()) || unopenable.contains (outputs[index]))
+        if (!juce::isPositiveAndBelow (index, outputs.size()) || unopenable.contains (outputs[index]))
             return nullptr;
         return std::make_unique<Output> (outputs[index], sent);
     }
 
     std::unique_ptr<ordo::midi::MidiInputPort> openInput (int index, ordo::midi::MidiInputCallback&) override
     {
-        if (! juce::isPositiveAndBelow (index, inputs.size()) || unopenable.contains (inputs[index]))
+        if (!juce::isPositiveAndBelow (index, inputs.size()) || unopenable.contains (inputs[index]))
             return nullptr;
         return std::make_unique<Input> (inputs[index]);
     }
@@ -43,11 +44,16 @@ public:
 private:
     struct Output : ordo::midi::MidiOutputPort
     {
-        Output (juce::String portName, std::shared_ptr<juce::StringArray> log) : name (std::move (portName)), sent (log) {}
+        Output (juce::String portName, std::shared_ptr<juce::StringArray> log)
+            : name (std::move (portName))
+            , sent (log)
+        {
+        }
         juce::String getName() const override { return name; }
         void sendMessageNow (const juce::MidiMessage& message) override
         {
-            sent->add (name + ": " + juce::String::toHexString (message.getRawData(), message.getRawDataSize()).toUpperCase());
+            sent->add (name + ": " +
+                       juce::String::toHexString (message.getRawData(), message.getRawDataSize()).toUpperCase());
         }
         void sendBlockOfMessagesNow (const juce::MidiBuffer& buffer) override
         {
@@ -60,7 +66,10 @@ private:
 
     struct Input : ordo::midi::MidiInputPort
     {
-        explicit Input (juce::String portName) : name (std::move (portName)) {}
+        explicit Input (juce::String portName)
+            : name (std::move (portName))
+        {
+        }
         juce::String getName() const override { return name; }
         void start() override {}
         void stop() override {}
@@ -93,7 +102,10 @@ struct DialogLog
 class ScriptedDialogs : public orlo::WizardDialogs
 {
 public:
-    explicit ScriptedDialogs (std::shared_ptr<DialogLog> logToUse) : log (std::move (logToUse)) {}
+    explicit ScriptedDialogs (std::shared_ptr<DialogLog> logToUse)
+        : log (std::move (logToUse))
+    {
+    }
 
     /** Returns the modal result for a chooser; by default confirms what the chooser preselected. */
     std::function<int (juce::Component&)> onChooser = [] (juce::Component&) { return 1; };
