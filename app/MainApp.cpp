@@ -5,6 +5,7 @@
 #include "model/Karvo.h"
 #include "model/LabelTables.h"
 #include "model/MappingTree.h"
+#include "upgrader/UpgradeStepGuard.h"
 
 const juce::String MainApp::getApplicationName()
 {
@@ -69,5 +70,7 @@ void MainApp::anotherInstanceStarted (const juce::String&)
 
 void MainApp::systemRequestedQuit()
 {
-    quit();
+    // Quitting inside a running upgrade step would cut a download or a transfer short and leave
+    // the controller half-written: the quit waits for the step to end.
+    orlo::whenNoUpgradeStepRuns ([] { quit(); });
 }

@@ -6,6 +6,7 @@
 #include "model/Karvo.h"
 #include "model/LabelTables.h"
 #include "model/MappingTree.h"
+#include "upgrader/FirmwareUpgradeComponent.h"
 
 namespace
 {
@@ -472,5 +473,6 @@ void ContentComponent::openAboutBox()
 
 void ContentComponent::startFirmwareUpgrade()
 {
-    // The upgrade wizard is not part of this build yet: the command is present and does nothing.
+    auto* link = Karvo::getInstance();
+    orlo::runWizardDialogModal (link != nullptr ? link->getPid() : orlo::unknownProductCode, this, true, true);
 }

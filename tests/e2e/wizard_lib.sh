@@ -1,0 +1,146 @@
+#!/usr/bin/env bash
+# Helpers for driving the upgrade wizard of the real program; source after lib.sh.
+
+WIZ=""                # the wizard's window
+WIZ_SERVER_PID=""     # the local catalogue server
+WIZ_IMAGE_SHA=""
+WIZ_RUN="${WIZ_RUN:-run}" # prefix of this run's screenshots
+
+wiz_cleanup()
+{
+    if [ -n "$WIZ_SERVER_PID" ] && kill -0 "$WIZ_SERVER_PID" 2>/dev/null; then
+        kill "$WIZ_SERVER_PID" 2>/dev/null || true
+        wait "$WIZ_SERVER_PID" 2>/dev/null || true
+    fi
+    WIZ_SERVER_PID=""
+    e2e_cleanup
+}
+
+wiz_setup()
+{
+    e2e_setup
+    trap wiz_cleanup EXIT
+}
+
+# wiz_make_image FILE SIZE: a deterministic image; prints its SHA-256.
+wiz_make_image()
+{
+    python3 -c 'import sys; open(sys.argv[1], "wb").write(bytes((i * 31 + 7) % 256 for i in range(int(sys.argv[2]))))' "$1" "$2"
+    sha256sum "$1" | cut -d' ' -f1
+}
+
+# wiz_start_catalogue SIZE: serves firmware.xml and an image for product 143 on loopback and
+# points the program at it.
+wiz_start_catalogue()
+{
+    local www="$E2E_TMP/www" port=""
+    mkdir -p "$www/fw"
+    WIZ_IMAGE_SHA="$(wiz_make_image "$www/fw/vint5.bin" "$1")"
+    cat >"$www/firmware.xml" <<XML
+<firmwares>
+  <firmware pid="141" name="Tastrobox 3 Vint" version="9.9" fw="fw/other.bin"/>
+  <firmware pid="143" name="Tastrobox 5 Vint" version="1.10" fw="fw/vint5.bin" sha256="$WIZ_IMAGE_SHA"/>
+</firmwares>
+XML
+    python3 -u -m http.server 0 --bind 127.0.0.1 --directory "$www" >"$E2E_TMP/http.log" 2>&1 &
+    WIZ_SERVER_PID=$!
+    for _ in $(seq 1 100); do
+        port="$(sed -n 's/.* port \([0-9]*\).*/\1/p' "$E2E_TMP/http.log" | head -n 1)"
+        [ -n "$port" ] && break
+        sleep 0.1
+    done
+    [ -n "$port" ] || e2e_fail "the catalogue server did not start"
+    export ORDO_FIRMWARE_SERVER="http://127.0.0.1:$port/"
+}
+
+# wiz_open: starts the program, presses "Firmware Upgrade" and accepts the warning.
+wiz_open()
+{
+    local main="" warning
+    # The program runs once per machine: wait while another test elsewhere holds the instance.
+    for _ in $(seq 1 120); do
+        e2e_start
+        for _ in $(seq 1 100); do
+            main="$(e2e_find_window "Tastrobox Vint Ordo V1.18")"
+            [ -n "$main" ] && break 2
+            kill -0 "$E2E_APP_PID" 2>/dev/null || break
+            sleep 0.1
+        done
+        grep -q "Another instance is running" "$E2E_TMP/app.log" || break
+        e2e_log "another instance is running; waiting"
+        E2E_APP_PID=""
+        sleep 1
+    done
+    main="$(e2e_wait_window "Tastrobox Vint Ordo V1.18")"
+    # The window can be mapped before it takes clicks: press until the warning shows.
+    for _ in $(seq 1 20); do
+        e2e_click "$main" 112 451
+        warning="$(e2e_find_window "Firmware Upgrader about to start")"
+        [ -n "$warning" ] && break
+        sleep 0.5
+    done
+    warning="$(e2e_wait_window "Firmware Upgrader about to start")"
+    e2e_screenshot "wizard-${WIZ_RUN}-warning"
+    e2e_key "$warning" Return
+    WIZ="$(e2e_wait_window "Firmware Upgrade")"
+}
+
+# wiz_click_step N: clicks the button of step N (0 to 4).
+wiz_click_step()
+{
+    e2e_click "$WIZ" $((62 + 96 * $1)) 102
+}
+
+# wiz_confirm_chooser TITLE SHOT: waits for a chooser, photographs it, presses "OK".
+wiz_confirm_chooser()
+{
+    local chooser
+    chooser="$(e2e_wait_window "$1")"
+    e2e_screenshot "$2" "$chooser"
+    e2e_click "$chooser" 140 175
+    e2e_wait_window_gone "$1"
+}
+
+# wiz_wait_capture PATTERN [seconds]: waits until the MIDI capture holds a line matching PATTERN.
+wiz_wait_capture()
+{
+    local limit=$(( ${2:-15} * 10 ))
+    for _ in $(seq 1 "$limit"); do
+        grep -qP "$1" "$ORDO_MIDI_CAPTURE" 2>/dev/null && return 0
+        sleep 0.1
+    done
+    e2e_fail "the capture never showed: $1"
+}
+
+# wiz_connect_erase_activate: the first three steps against the simulated "Tastrobox 5 Vint".
+wiz_connect_erase_activate()
+{
+    e2e_screenshot "wizard-${WIZ_RUN}-start" "$WIZ"
+    wiz_click_step 0
+    wiz_confirm_chooser "Choose Your Orlo Device" "wizard-${WIZ_RUN}-connect-chooser"
+    e2e_wait_window "Firmware Upgrade: Tastrobox 5 Vint" >/dev/null
+    e2e_screenshot "wizard-${WIZ_RUN}-connected" "$WIZ"
+
+    wiz_click_step 1
+    wiz_wait_capture '^\d+\tout\tTastrobox 5 Vint\tF0 1D 03 01 0F 00 7F 7F F7$'
+    sleep 2 # the wizard blocks for 1.35 s after the request
+    e2e_screenshot "wizard-${WIZ_RUN}-erased" "$WIZ"
+
+    wiz_click_step 2
+    wiz_confirm_chooser "Choose Your Orlo Device" "wizard-${WIZ_RUN}-activate-chooser"
+    sleep 0.5
+    e2e_screenshot "wizard-${WIZ_RUN}-activated" "$WIZ"
+}
+
+# wiz_upgrade: presses "Upgrade" until the transfer starts (the step before may still be running).
+wiz_upgrade()
+{
+    for _ in $(seq 1 20); do
+        wiz_click_step 4
+        if grep -qP '^\d+\tout\tOrlo firmware upgrade\t9F 05 05$' "$ORDO_MIDI_CAPTURE" 2>/dev/null; then
+            return 0
+        fi
+        sleep 0.5
+    done
+    e2e_fail "the transfer never started"
+}

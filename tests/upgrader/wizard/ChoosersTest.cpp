@@ -1,0 +1,118 @@
+#include "WizardTestSupport.h"
+
+#include "upgrader/DeviceSelectComponent.h"
+#include "upgrader/FirmwareSelectComponent.h"
+#include "upgrader/FirmwareServer.h"
+#include "upgrader/MidiPortNames.h"
+
+#include <gtest/gtest.h>
+
+using wizardtest::ScopedFakePorts;
+
+TEST (MidiPortNames, DuplicatesAndBlankNamesAreDroppedInSystemOrder)
+{
+    struct Case
+    {
+        juce::StringArray raw, expected;
+    };
+    const Case cases[] = {
+        {{}, {}},
+        {{"A", "B", "A"}, {"A", "B"}},
+        {{"Tastrobox 5 Vint", "tastrobox 5 vint", "Tastrobox 5 Vint"}, {"Tastrobox 5 Vint", "tastrobox 5 vint"}},
+        {{"", "  ", "\t", "Orlo firmware upgrade", " "}, {"Orlo firmware upgrade"}},
+        {{" padded ", "padded"}, {" padded ", "padded"}},
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (orlo::cleanPortNames (c.raw), c.expected) << c.raw.joinIntoString (",");
+}
+
+TEST (MidiPortNames, InputsAndOutputsComeFromThePortLayer)
+{
+    ScopedFakePorts fake ({"In A", "", "In A", "In B"}, {"Out", "Out", "Orlo firmware upgrade"});
+
+    EXPECT_EQ (orlo::listMidiPortNames (false), juce::StringArray ({"In A", "In B"}));
+    EXPECT_EQ (orlo::listMidiPortNames (true), juce::StringArray ({"Out", "Orlo firmware upgrade"}));
+    EXPECT_EQ (orlo::findOutputPortIndex ("Orlo firmware upgrade"), 2);
+    EXPECT_EQ (orlo::findOutputPortIndex ("orlo firmware upgrade"), -1);
+    EXPECT_EQ (orlo::findOutputPortIndex (""), -1);
+}
+
+TEST (DeviceSelectComponent, ListsInputsPreselectsTheFirstAndFollowsTheSelection)
+{
+    ScopedFakePorts fake ({"Other Synth", "Tastrobox 8 Vint", "Other Synth", " "}, {"Only an output"});
+    orlo::DeviceSelectComponent chooser;
+
+    auto& box = chooser.getDeviceBox();
+    ASSERT_EQ (box.getNumItems(), 2);
+    EXPECT_EQ (box.getItemText (0), "Other Synth");
+    EXPECT_EQ (box.getItemId (0), 1);
+    EXPECT_EQ (box.getItemText (1), "Tastrobox 8 Vint");
+    EXPECT_EQ (box.getItemId (1), 2);
+
+    EXPECT_EQ (chooser.getSelectedName(), "Other Synth");
+    EXPECT_TRUE (chooser.getSelectedProduct().isUnknown());
+
+    box.setSelectedItemIndex (1, juce::sendNotificationSync);
+    EXPECT_EQ (chooser.getSelectedName(), "Tastrobox 8 Vint");
+    EXPECT_EQ (chooser.getSelectedProduct().getCode(), 145);
+
+    box.setSelectedItemIndex (0, juce::sendNotificationSync);
+    EXPECT_EQ (chooser.getSelectedName(), "Other Synth");
+
+    EXPECT_EQ (chooser.getBounds(), juce::Rectangle<int> (0, 0, 300, 200));
+    EXPECT_EQ (box.getBounds(), juce::Rectangle<int> (8, 76, 284, 24));
+    EXPECT_EQ (chooser.getOkButton().getBounds(), juce::Rectangle<int> (90, 160, 100, 30));
+    EXPECT_EQ (chooser.getCancelButton().getBounds(), juce::Rectangle<int> (190, 160, 100, 30));
+    EXPECT_EQ (chooser.getOkButton().getButtonText(), "OK");
+    EXPECT_EQ (chooser.getCancelButton().getButtonText(), "Cancel");
+}
+
+TEST (DeviceSelectComponent, NoInputsGiveAnEmptyBoxAndAnEmptyName)
+{
+    ScopedFakePorts fake ({}, {});
+    orlo::DeviceSelectComponent chooser;
+
+    EXPECT_EQ (chooser.getDeviceBox().getNumItems(), 0);
+    EXPECT_EQ (chooser.getSelectedName(), "");
+    EXPECT_TRUE (chooser.getSelectedProduct().isUnknown());
+}
+
+TEST (FirmwareSelectComponent, OffersEntriesInDocumentOrderAndAddressesTheChosenOne)
+{
+    auto list = juce::ValueTree::fromXml (R"(<firmwares>
+        <fw pid="143" name="Vint" version="1.2" fw="fw/a.bin"/>
+        <fw pid="143" name="Vint" version="1.10" fw="fw/b.bin" sha256="ab"/>
+        <fw pid="143" name="Bare" version="2"/>
+    </firmwares>)");
+    orlo::FirmwareSelectComponent chooser (list);
+
+    auto& box = chooser.getVersionBox();
+    ASSERT_EQ (box.getNumItems(), 3);
+    EXPECT_EQ (box.getItemText (0), "Vint v1.2");
+    EXPECT_EQ (box.getItemText (1), "Vint v1.10");
+    EXPECT_EQ (box.getItemText (2), "Bare v2");
+    EXPECT_EQ (box.getItemId (2), 3);
+    EXPECT_EQ (box.getSelectedItemIndex(), 0);
+
+    const auto root = orlo::firmwareServerRoot().address;
+    EXPECT_EQ (chooser.getSelectedUrl().toString (false), root + "fw/a.bin");
+
+    box.setSelectedItemIndex (1, juce::dontSendNotification);
+    EXPECT_EQ (chooser.getSelectedUrl().toString (false), root + "fw/b.bin");
+    EXPECT_EQ (chooser.getSelectedEntry()["sha256"].toString(), "ab");
+
+    box.setSelectedItemIndex (2, juce::dontSendNotification);
+    EXPECT_EQ (chooser.getSelectedUrl().toString (false), root);
+
+    EXPECT_EQ (box.getBounds(), juce::Rectangle<int> (8, 76, 284, 24));
+    EXPECT_EQ (chooser.getOkButton().getBounds(), juce::Rectangle<int> (90, 160, 100, 30));
+}
+
+TEST (FirmwareSelectComponent, AnEmptyListSelectsNothing)
+{
+    orlo::FirmwareSelectComponent chooser (juce::ValueTree ("firmwares"));
+    EXPECT_EQ (chooser.getVersionBox().getNumItems(), 0);
+    EXPECT_TRUE (chooser.getSelectedUrl().isEmpty());
+    EXPECT_FALSE (chooser.getSelectedEntry().isValid());
+}

@@ -1,0 +1,112 @@
+#include "WizardTestSupport.h"
+
+#include "midi/VirtualMidiBackend.h"
+#include "simulator/SimulatedController.h"
+#include "upgrader/DeviceSelectComponent.h"
+#include "upgrader/FirmwareUpgradeComponent.h"
+
+#include <gtest/gtest.h>
+
+using namespace wizardtest;
+
+namespace
+{
+/** The simulated controller behind the port layer for one test. */
+struct ScopedSimulatedController
+{
+    explicit ScopedSimulatedController (const juce::String& faults)
+    {
+        ordo::midi::VirtualSetup setup;
+        setup.faults = ordo::simulator::FaultPlan::parse (faults);
+        auto layer = std::make_unique<ordo::midi::VirtualMidiBackend> (setup);
+        backend = layer.get();
+        ordo::midi::setPortLayer (std::move (layer));
+    }
+    ~ScopedSimulatedController() { ordo::midi::setPortLayer (nullptr); }
+
+    std::vector<juce::uint8> installedImage()
+    {
+        std::vector<juce::uint8> image;
+        backend->inspectController ([&] (const ordo::simulator::SimulatedController& controller)
+                                    { image = controller.getInstalledImage(); });
+        return image;
+    }
+
+    ordo::midi::VirtualMidiBackend* backend = nullptr;
+};
+
+/** Picks the first port whose name contains the text, and confirms. */
+std::function<int (juce::Component&)> pickPort (const juce::String& text)
+{
+    return [text] (juce::Component& chooser)
+    {
+        auto& box = dynamic_cast<orlo::DeviceSelectComponent&> (chooser).getDeviceBox();
+        for (int i = 0; i < box.getNumItems(); ++i)
+            if (box.getItemText (i).contains (text))
+                box.setSelectedItemIndex (i, juce::sendNotificationSync);
+        return 1;
+    };
+}
+} // namespace
+
+// Every step against the simulated controller, in file mode, with the outcome the user is shown.
+TEST (WizardTransfer, FileModeUpgradeWritesTheImageOrReportsTheTransferText)
+{
+    struct Case
+    {
+        const char* faults;
+        const char* shown;
+        bool installed;
+    };
+    const Case cases[] = {
+        {"", "info|Firmware Upgrade Success|Your firmware has been upgraded!", true},
+        {"refuse-reset",
+         "warning|Firmware Upgrade Error|Your firmware has been upgraded! Power off your unit and wait for 5 seconds, "
+         "then turn back on for changes to take effect",
+         false},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.faults);
+        ScopedSimulatedController simulated (c.faults);
+        juce::TemporaryFile imageFile (".bin");
+        juce::MemoryBlock image (1500);
+        for (size_t i = 0; i < image.getSize(); ++i)
+            image[i] = (char)(i * 13 + 5);
+        imageFile.getFile().replaceWithData (image.getData(), image.getSize());
+
+        auto log = std::make_shared<DialogLog>();
+        auto dialogs = std::make_unique<ScriptedDialogs> (log);
+        auto* script = dialogs.get();
+        script->onChooseFile = [&] { return std::optional<juce::File> (imageFile.getFile()); };
+        juce::String progressDuringBox;
+        orlo::FirmwareUpgradeComponent wizard (143, false, std::move (dialogs),
+                                               std::make_unique<ScriptedFirmwareSource>());
+        script->onMessage = [&] { progressDuringBox = juce::String (wizard.getProgress(), 3); };
+
+        script->onChooser = pickPort ("Tastrobox 5 Vint");
+        wizard.buttonClicked (&wizard.getStepButton (0));
+        wizard.buttonClicked (&wizard.getStepButton (1));
+        ASSERT_EQ (wizard.getCurrentStep(), 1);
+
+        // The controller has switched to its firmware-upgrade mode by now.
+        script->onChooser = pickPort ("Orlo firmware upgrade");
+        wizard.buttonClicked (&wizard.getStepButton (2));
+        ASSERT_EQ (wizard.getCurrentStep(), 2);
+        wizard.buttonClicked (&wizard.getStepButton (3));
+        ASSERT_EQ (wizard.getCurrentStep(), 3);
+
+        wizard.buttonClicked (&wizard.getStepButton (4));
+
+        EXPECT_EQ (log->shown.strings.getLast(), c.shown);
+        if (c.installed)
+        {
+            EXPECT_EQ (progressDuringBox, "1.000");
+            const auto installed = simulated.installedImage();
+            EXPECT_EQ (juce::MemoryBlock (installed.data(), installed.size()), image);
+        }
+        EXPECT_EQ (wizard.getCurrentStep(), -1);
+        EXPECT_FALSE (wizard.getHandler()->areDevicesOpen());
+    }
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <functional>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace orlo
+{
+
+/**
+    A dialog window whose close button and Escape key ask first. The wizard refuses to close while
+    one of its steps runs the message loop: destroying it under a running download or transfer
+    would crash and could leave the controller half-written.
+*/
+class GuardedDialogWindow : public juce::DialogWindow
+{
+public:
+    GuardedDialogWindow (const juce::String& title, std::function<bool()> mayClose);
+
+    void closeButtonPressed() override;
+    bool escapeKeyPressed() override;
+
+protected:
+    /** The content sees every key even when the focus was left elsewhere (the window that opened us). */
+    bool keyPressed (const juce::KeyPress& key) override;
+
+private:
+    std::function<bool()> mayClose;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (GuardedDialogWindow)
+};
+
+/**
+    Shows the content (not taking it over) in a modal, fixed-size dialog with a native title bar,
+    centred around another component; Escape and the close button end it with 0. Returns the
+    modal result.
+*/
+int runModalDialog (juce::Component& content, const juce::String& title, juce::Component* centreAround,
+                    std::function<bool()> mayClose = {});
+
+/** Ends the dialog that holds this chooser with 1 (confirmed). */
+void confirmChooserDialog (juce::Component& chooser);
+
+/** Presses the close button of the dialog that holds this chooser, after an optional pause. */
+void cancelChooserDialog (juce::Component& chooser, int pauseMilliseconds);
+
+} // namespace orlo
