@@ -1,6 +1,7 @@
 #include "cli/Arguments.h"
 
 #include <iostream>
+#include <limits>
 
 namespace ordo::cli
 {
@@ -34,9 +35,12 @@ juce::String Arguments::get (const juce::String& option, const juce::String& fal
 std::optional<int> Arguments::parseInteger (const juce::String& text)
 {
     auto digits = text.startsWithChar ('-') ? text.substring (1) : text;
-    if (digits.isEmpty() || digits.length() > 9 || ! digits.containsOnly ("0123456789"))
+    if (digits.isEmpty() || digits.length() > 10 || ! digits.containsOnly ("0123456789"))
         return std::nullopt;
-    return text.getIntValue();
+    const auto value = text.getLargeIntValue();
+    if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max())
+        return std::nullopt;
+    return (int) value;
 }
 
 int fail (const juce::String& text)

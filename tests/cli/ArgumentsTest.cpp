@@ -25,7 +25,9 @@ TEST (CliArguments, Integers)
 {
     struct Case { const char* text; std::optional<int> expected; };
     const Case cases[] = { { "143", 143 }, { "-1", -1 }, { "0", 0 }, { "", std::nullopt }, { "14x", std::nullopt },
-                           { "-", std::nullopt }, { "9999999999", std::nullopt }, { " 1", std::nullopt } };
+                           { "-", std::nullopt }, { "9999999999", std::nullopt }, { " 1", std::nullopt },
+                           { "2147483647", 2147483647 }, { "-2147483648", -2147483647 - 1 },
+                           { "2147483648", std::nullopt } };
     for (const auto& c : cases)
         EXPECT_EQ (Arguments::parseInteger (c.text), c.expected) << c.text;
 }
