@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FakePortLayer.h"
+#include "support/FakePortLayer.h"
 #include "editor/ControllerPorts.h"
 #include "model/Karvo.h"
 #include "model/LabelTables.h"
@@ -46,8 +46,8 @@ protected:
 
     void usePorts (const juce::StringArray& outputNames)
     {
-        auto layer = std::make_unique<FakePortLayer> (outputNames);
-        sent = layer->getSent();
+        auto layer = std::make_unique<ordo::test::FakePortLayer> (outputNames, outputNames);
+        sent = layer->sent;
         ordo::midi::setPortLayer (std::move (layer));
     }
 
@@ -56,7 +56,7 @@ protected:
     static juce::ValueTree currentControl (int id) { return MappingTree (link().getCurrentMap()).getControlById (id); }
 
     juce::File settingsDir;
-    std::shared_ptr<std::vector<FakePortLayer::Sent>> sent;
+    std::shared_ptr<std::vector<ordo::test::FakePortLayer::Sent>> sent;
 };
 
 } // namespace editortest

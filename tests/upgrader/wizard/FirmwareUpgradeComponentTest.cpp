@@ -203,7 +203,7 @@ TEST_F (Wizard, EraseSendsTheUpgradeModeRequestOnTheChosenPortOnly)
         click (1);
 
         EXPECT_EQ (wizard->getCurrentStep(), c.step);
-        EXPECT_EQ (*fakePorts->ports->sent, c.sent);
+        EXPECT_EQ (FakePorts::linesOf (*fakePorts->ports->sent), c.sent);
         EXPECT_EQ (log->pausedMilliseconds, c.step == 1 ? 1350 : 0);
         EXPECT_EQ (enabledButtons(), c.step == 1 ? "11100" : "11000");
         TearDown();
@@ -444,10 +444,11 @@ TEST_F (Wizard, ClosingResetsEveryBootloaderOutputEvenWithoutAnyStep)
     wizard.reset();
 
     juce::StringArray ports;
-    for (const auto& line : *sent)
+    const auto lines = FakePorts::linesOf (*sent);
+    for (const auto& line : lines)
         ports.addIfNotAlreadyThere (line.upToFirstOccurrenceOf (":", false, false));
     EXPECT_EQ (ports, juce::StringArray ("2- Orlo firmware upgrade", "Orlo firmware upgrade"));
-    EXPECT_EQ (sent->strings[0], "2- Orlo firmware upgrade: 8F 7F 7F");
+    EXPECT_EQ (lines[0], "2- Orlo firmware upgrade: 8F 7F 7F");
 }
 
 TEST (UpgradeStepGuard, ActionsWaitUntilTheLastStepHasEnded)

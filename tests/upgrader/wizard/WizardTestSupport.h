@@ -1,6 +1,7 @@
 #pragma once
 
 #include "midi/MidiPortLayer.h"
+#include "support/FakePortLayer.h"
 #include "upgrader/WizardDialogs.h"
 #include "upgrader/WizardFirmwareSource.h"
 
@@ -11,71 +12,7 @@
 namespace wizardtest
 {
 
-/** A port layer with fixed names; what is sent to its outputs is kept, as "<port>: <hex bytes>". */
-class FakePorts : public ordo::midi::MidiPortLayer
-{
-public:
-    FakePorts (juce::StringArray inputNames, juce::StringArray outputNames)
-        : inputs (std::move (inputNames))
-        , outputs (std::move (outputNames))
-    {
-    }
-
-    juce::StringArray getInputNames() override { return inputs; }
-    juce::StringArray getOutputNames() override { return outputs; }
-
-    std::unique_ptr<ordo::midi::MidiOutputPort> openOutput (int index) override
-    {
-        if (!juce::isPositiveAndBelow (index, outputs.size()) || unopenable.contains (outputs[index]))
-            return nullptr;
-        return std::make_unique<Output> (outputs[index], sent);
-    }
-
-    std::unique_ptr<ordo::midi::MidiInputPort> openInput (int index, ordo::midi::MidiInputCallback&) override
-    {
-        if (!juce::isPositiveAndBelow (index, inputs.size()) || unopenable.contains (inputs[index]))
-            return nullptr;
-        return std::make_unique<Input> (inputs[index]);
-    }
-
-    juce::StringArray inputs, outputs, unopenable;
-    std::shared_ptr<juce::StringArray> sent = std::make_shared<juce::StringArray>();
-
-private:
-    struct Output : ordo::midi::MidiOutputPort
-    {
-        Output (juce::String portName, std::shared_ptr<juce::StringArray> log)
-            : name (std::move (portName))
-            , sent (log)
-        {
-        }
-        juce::String getName() const override { return name; }
-        void sendMessageNow (const juce::MidiMessage& message) override
-        {
-            sent->add (name + ": " +
-                       juce::String::toHexString (message.getRawData(), message.getRawDataSize()).toUpperCase());
-        }
-        void sendBlockOfMessagesNow (const juce::MidiBuffer& buffer) override
-        {
-            for (const auto metadata : buffer)
-                sendMessageNow (metadata.getMessage());
-        }
-        juce::String name;
-        std::shared_ptr<juce::StringArray> sent;
-    };
-
-    struct Input : ordo::midi::MidiInputPort
-    {
-        explicit Input (juce::String portName)
-            : name (std::move (portName))
-        {
-        }
-        juce::String getName() const override { return name; }
-        void start() override {}
-        void stop() override {}
-        juce::String name;
-    };
-};
+using FakePorts = ordo::test::FakePortLayer;
 
 /** Installs a fake port layer for one test and gives it back to the environment's choice afterwards. */
 struct ScopedFakePorts

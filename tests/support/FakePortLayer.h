@@ -1,0 +1,89 @@
+#pragma once
+
+#include "midi/MidiPortLayer.h"
+
+#include <memory>
+#include <vector>
+
+namespace ordo::test
+{
+
+/**
+    Ports with fixed names and no device behind them. What is sent to an output is kept, in
+    order, with the port's name; inputs open but never deliver anything. Names listed in
+    `unopenable` refuse to open.
+*/
+class FakePortLayer : public midi::MidiPortLayer
+{
+public:
+    struct Sent
+    {
+        juce::String port;
+        juce::MidiMessage message;
+    };
+
+    FakePortLayer (juce::StringArray inputNames, juce::StringArray outputNames)
+        : inputs (std::move (inputNames)), outputs (std::move (outputNames))
+    {
+    }
+
+    juce::StringArray getInputNames() override { return inputs; }
+    juce::StringArray getOutputNames() override { return outputs; }
+
+    std::unique_ptr<midi::MidiOutputPort> openOutput (int index) override
+    {
+        if (! juce::isPositiveAndBelow (index, outputs.size()) || unopenable.contains (outputs[index]))
+            return nullptr;
+        return std::make_unique<Output> (outputs[index], sent);
+    }
+
+    std::unique_ptr<midi::MidiInputPort> openInput (int index, midi::MidiInputCallback&) override
+    {
+        if (! juce::isPositiveAndBelow (index, inputs.size()) || unopenable.contains (inputs[index]))
+            return nullptr;
+        return std::make_unique<Input> (inputs[index]);
+    }
+
+    /** Each message as "<port>: <upper-case hex bytes>". */
+    static juce::StringArray linesOf (const std::vector<Sent>& log)
+    {
+        juce::StringArray lines;
+        for (const auto& entry : log)
+            lines.add (entry.port + ": "
+                       + juce::String::toHexString (entry.message.getRawData(), entry.message.getRawDataSize()).toUpperCase());
+        return lines;
+    }
+
+    juce::StringArray inputs, outputs, unopenable;
+    std::shared_ptr<std::vector<Sent>> sent = std::make_shared<std::vector<Sent>>();
+
+private:
+    struct Output : midi::MidiOutputPort
+    {
+        Output (juce::String portName, std::shared_ptr<std::vector<Sent>> log) : name (std::move (portName)), sent (std::move (log)) {}
+
+        juce::String getName() const override { return name; }
+        void sendMessageNow (const juce::MidiMessage& message) override { sent->push_back ({ name, message }); }
+        void sendBlockOfMessagesNow (const juce::MidiBuffer& buffer) override
+        {
+            for (const auto metadata : buffer)
+                sendMessageNow (metadata.getMessage());
+        }
+
+        juce::String name;
+        std::shared_ptr<std::vector<Sent>> sent;
+    };
+
+    struct Input : midi::MidiInputPort
+    {
+        explicit Input (juce::String portName) : name (std::move (portName)) {}
+
+        juce::String getName() const override { return name; }
+        void start() override {}
+        void stop() override {}
+
+        juce::String name;
+    };
+};
+
+} // namespace ordo::test
