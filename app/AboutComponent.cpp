@@ -5,8 +5,8 @@
 
 namespace
 {
-const juce::Colour background{0xff222222};
-const juce::Colour lightText{0xffeeeeee};
+const juce::Colour background { 0xff222222 };
+const juce::Colour lightText { 0xffeeeeee };
 constexpr int noticeX = 13;
 constexpr int linkX = 393;
 
@@ -25,10 +25,10 @@ void styleLabel (juce::Label& label, const juce::Font& font, juce::Justification
 // It also stops short of the link.
 int noticeWidth (const juce::Label& label)
 {
-    static const int byCharacters = (int)((float)AboutComponent::noticeText().length() * 15.0f * 0.33333334f);
+    static const int byCharacters = (int) ((float) AboutComponent::noticeText().length() * 15.0f * 0.33333334f);
     const auto border = label.getBorderSize();
     const int needed =
-        (int)std::ceil (label.getFont().getStringWidthFloat (label.getText())) + border.getLeftAndRight();
+        (int) std::ceil (label.getFont().getStringWidthFloat (label.getText())) + border.getLeftAndRight();
     return juce::jmin (juce::jmax (byCharacters, needed), linkX - noticeX - 8);
 }
 } // namespace

@@ -1,8 +1,8 @@
 #include "app/FixedWindowSize.h"
 
 #if JUCE_LINUX
- #include <X11/Xlib.h>
- #include <X11/Xutil.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #endif
 
 namespace ordo

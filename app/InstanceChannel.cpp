@@ -11,7 +11,10 @@ namespace
     class Sender : public juce::InterprocessConnection
     {
     public:
-        Sender() : juce::InterprocessConnection (false, channelMagic) {}
+        Sender()
+            : juce::InterprocessConnection (false, channelMagic)
+        {
+        }
         ~Sender() override { disconnect(); }
         void connectionMade() override {}
         void connectionLost() override {}
@@ -24,7 +27,9 @@ class InstanceChannel::Listener : public juce::InterprocessConnection
 {
 public:
     Listener (const juce::String& pipeName, std::function<void (const juce::String&)> callback)
-        : juce::InterprocessConnection (true, channelMagic), name (pipeName), onMessage (std::move (callback))
+        : juce::InterprocessConnection (true, channelMagic)
+        , name (pipeName)
+        , onMessage (std::move (callback))
     {
         listen();
     }
@@ -36,11 +41,12 @@ public:
     void connectionLost() override
     {
         // The pipe serves one sender at a time: open it again for the next start.
-        juce::MessageManager::callAsync ([safe = juce::WeakReference<Listener> (this)]
-                                         {
-                                             if (auto* self = safe.get())
-                                                 self->listen();
-                                         });
+        juce::MessageManager::callAsync (
+            [safe = juce::WeakReference<Listener> (this)]
+            {
+                if (auto* self = safe.get())
+                    self->listen();
+            });
     }
 
     void messageReceived (const juce::MemoryBlock& message) override

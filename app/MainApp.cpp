@@ -26,9 +26,8 @@ void MainApp::initialise (const juce::String&)
 {
     // The toolkit has already checked for a running instance by now: a second start never gets here.
     initialised = true;
-    instanceChannel = std::make_unique<ordo::InstanceChannel> (getApplicationName(),
-                                                               [this] (const juce::String& commandLine)
-                                                               { anotherInstanceStarted (commandLine); });
+    instanceChannel = std::make_unique<ordo::InstanceChannel> (
+        getApplicationName(), [this] (const juce::String& commandLine) { anotherInstanceStarted (commandLine); });
 
     fillProgramAndPitchLabels();
     ordo::midi::ports().getInputNames();

@@ -18,7 +18,8 @@ void MainApp::MainWindow::pinSizeSoon()
 {
     // The toolkit's own requests for the move are still queued on its display connection; ours
     // travel on another one, so give its queue time to reach the server first.
-    juce::Timer::callAfterDelay (100, [safe = juce::Component::SafePointer<MainWindow> (this)]
+    juce::Timer::callAfterDelay (100,
+                                 [safe = juce::Component::SafePointer<MainWindow> (this)]
                                  {
                                      if (safe != nullptr)
                                          ordo::pinNativeWindowSize (*safe);

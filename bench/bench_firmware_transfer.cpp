@@ -53,7 +53,7 @@ juce::Result transferOnce (const juce::File& file, int windowsIndex, double& sec
         return juce::Result::fail ("no simulated controller");
     sendUpgradeModeRequest (*out, 143, clock);
     out.reset();
-    for (int i = 0; i < 1000 && !layer.getInputNames().contains (upgradePortName); ++i)
+    for (int i = 0; i < 1000 && ! layer.getInputNames().contains (upgradePortName); ++i)
         clock.poll (5, nullptr);
 
     SilentOwner owner;
@@ -80,10 +80,10 @@ int main()
     // Measured before and after the transfers, so a change of load during the run shows.
     const double pausesBefore = timeOfPauses (pauses);
 
-    juce::MemoryBlock image ((size_t)imageSize);
+    juce::MemoryBlock image ((size_t) imageSize);
     juce::Random random (1);
     for (size_t i = 0; i < image.getSize(); ++i)
-        image[i] = (char)random.nextInt (0xFF);
+        image[i] = (char) random.nextInt (0xFF);
     juce::TemporaryFile file (".bin");
     file.getFile().replaceWithData (image.getData(), image.getSize());
 

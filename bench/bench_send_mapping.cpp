@@ -54,7 +54,8 @@ int main()
         ordo::sleeper().sleepMilliseconds (2);
         for (int p = 0; p < 20; ++p)
             ordo::sleeper().sleepMilliseconds (1);
-        pauseTimes.push_back (juce::Time::highResolutionTicksToSeconds (juce::Time::getHighResolutionTicks() - start) * 1000.0);
+        pauseTimes.push_back (juce::Time::highResolutionTicksToSeconds (juce::Time::getHighResolutionTicks() - start) *
+                              1000.0);
     }
     std::sort (pauseTimes.begin(), pauseTimes.end());
 
@@ -63,7 +64,8 @@ int main()
     {
         const auto start = juce::Time::getHighResolutionTicks();
         link->sendMapping();
-        times.push_back (juce::Time::highResolutionTicksToSeconds (juce::Time::getHighResolutionTicks() - start) * 1000.0);
+        times.push_back (juce::Time::highResolutionTicksToSeconds (juce::Time::getHighResolutionTicks() - start) *
+                         1000.0);
     }
     std::sort (times.begin(), times.end());
 
@@ -78,7 +80,8 @@ int main()
     {
         const auto start = juce::Time::getHighResolutionTicks();
         link->sendMapping();
-        sendTimes.push_back (juce::Time::highResolutionTicksToSeconds (juce::Time::getHighResolutionTicks() - start) * 1000.0);
+        sendTimes.push_back (juce::Time::highResolutionTicksToSeconds (juce::Time::getHighResolutionTicks() - start) *
+                             1000.0);
     }
     ordo::setSleeper (nullptr);
     std::sort (sendTimes.begin(), sendTimes.end());

@@ -48,8 +48,8 @@ int runCatalogue (const Arguments& args)
         return status;
 
     for (const auto& entry : *firmwares)
-        printLine (entry.getProperty ("name").toString() + "\t" + entry.getProperty ("version").toString() + "\t"
-                   + orlo::firmwareDownloadAddress (entry));
+        printLine (entry.getProperty ("name").toString() + "\t" + entry.getProperty ("version").toString() + "\t" +
+                   orlo::firmwareDownloadAddress (entry));
     return 0;
 }
 
@@ -71,9 +71,9 @@ int runDownload (const Arguments& args)
         return status;
 
     if (*index < 0 || *index >= firmwares->getNumChildren())
-        return fail ("There is no entry " + juce::String (*index) + ": the list for product "
-                     + juce::String (*productCode) + " has " + juce::String (firmwares->getNumChildren())
-                     + " entries (0 to " + juce::String (firmwares->getNumChildren() - 1) + ")");
+        return fail ("There is no entry " + juce::String (*index) + ": the list for product " +
+                     juce::String (*productCode) + " has " + juce::String (firmwares->getNumChildren()) +
+                     " entries (0 to " + juce::String (firmwares->getNumChildren() - 1) + ")");
 
     const auto download = orlo::downloadFirmwareImage (firmwares->getChild (*index));
     if (! download.succeeded())

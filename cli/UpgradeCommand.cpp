@@ -56,7 +56,7 @@ int runUpgrade (const Arguments& args)
     if (args.has ("product"))
     {
         auto given = Arguments::parseInteger (args.get ("product"));
-        if (!given)
+        if (! given)
         {
             fail ("Not a product code: " + args.get ("product"));
             return 2;
@@ -86,7 +86,7 @@ int runUpgrade (const Arguments& args)
         handler.loadFirmwareFile (imageFile);
         handler.openDevices (bootloaderPort);
 
-        if (!handler.areDevicesOpen())
+        if (! handler.areDevicesOpen())
             result = juce::Result::fail ("Could not open the selected MIDI input device: " + bootloaderPort);
         else
             result = handler.upgradeFirmware();

@@ -2,10 +2,10 @@
 
 #include "editor/ControllerPorts.h"
 #include "editor/DeviceSelectComponent.h"
-#include "resources/Artwork.h"
 #include "model/Karvo.h"
 #include "model/LabelTables.h"
 #include "model/MappingTree.h"
+#include "resources/Artwork.h"
 #include "upgrader/FirmwareUpgradeComponent.h"
 
 namespace
@@ -39,7 +39,8 @@ bool isRKey (const juce::KeyPress& key)
 }
 } // namespace
 
-ContentComponent::ContentComponent() : ContentComponent (std::make_unique<ModalEditorDialogs>())
+ContentComponent::ContentComponent()
+    : ContentComponent (std::make_unique<ModalEditorDialogs>())
 {
 }
 
@@ -69,10 +70,11 @@ ContentComponent::ContentComponent (std::unique_ptr<EditorDialogs> dialogsToUse)
 
     showModel (link != nullptr ? link->getPid() : firstModelProductCode);
 
-    const std::pair<juce::Label*, const char*> captions[] = {
-        { &msgTypeCaption, "Msg Type" }, { &channelCaption, "Channel" }, { &messageCaption, "Message" },
-        { &sustainCaption, "Sustain" },  { &modeCaption, "Control Mode" }
-    };
+    const std::pair<juce::Label*, const char*> captions[] = { { &msgTypeCaption, "Msg Type" },
+                                                              { &channelCaption, "Channel" },
+                                                              { &messageCaption, "Message" },
+                                                              { &sustainCaption, "Sustain" },
+                                                              { &modeCaption, "Control Mode" } };
     for (const auto& [caption, text] : captions)
     {
         caption->setText (text, juce::dontSendNotification);
@@ -95,10 +97,11 @@ ContentComponent::ContentComponent (std::unique_ptr<EditorDialogs> dialogsToUse)
     modeBox.setTooltip ("Control Mode");
     modeBox.setTitle ("Control Mode");
 
-    const std::pair<CommandButton*, const char*> commands[] = {
-        { &saveButton, "Save File" }, { &loadButton, "Load File" }, { &sendButton, "Send Data" },
-        { &upgradeButton, "Firmware Upgrade" }, { &connectButton, "Connect" }
-    };
+    const std::pair<CommandButton*, const char*> commands[] = { { &saveButton, "Save File" },
+                                                                { &loadButton, "Load File" },
+                                                                { &sendButton, "Send Data" },
+                                                                { &upgradeButton, "Firmware Upgrade" },
+                                                                { &connectButton, "Connect" } };
     for (const auto& [button, text] : commands)
     {
         button->setButtonText (text);
@@ -155,8 +158,9 @@ void ContentComponent::paint (juce::Graphics& g)
         g.drawImage (makerLogo, makerLogoArea().toFloat());
 
     if (productLogo.isValid())
-        g.drawImage (productLogo,
-                     juce::Rectangle<int> (465 - productLogoWidth / 2, 8, productLogoWidth, productLogoHeight).toFloat());
+        g.drawImage (
+            productLogo,
+            juce::Rectangle<int> (465 - productLogoWidth / 2, 8, productLogoWidth, productLogoHeight).toFloat());
 
     if (logoHovered)
     {
@@ -182,10 +186,11 @@ void ContentComponent::resized()
     // The mode selector continues the row of boxes, its right edge in line with the model box.
     modeBox.setBounds (770, boxY, w - 26 - 770, 22);
 
-    const std::pair<juce::Label*, juce::Component*> captioned[] = {
-        { &msgTypeCaption, &msgTypeBox }, { &channelCaption, &channelBox }, { &messageCaption, &messageBox },
-        { &sustainCaption, &sustainBox }, { &modeCaption, &modeBox }
-    };
+    const std::pair<juce::Label*, juce::Component*> captioned[] = { { &msgTypeCaption, &msgTypeBox },
+                                                                    { &channelCaption, &channelBox },
+                                                                    { &messageCaption, &messageBox },
+                                                                    { &sustainCaption, &sustainBox },
+                                                                    { &modeCaption, &modeBox } };
     for (const auto& [caption, box] : captioned)
         caption->setBounds (box->getX(), box->getY() - 20, box->getWidth(), 22);
 

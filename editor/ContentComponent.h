@@ -15,9 +15,7 @@
     the four editor boxes of the selected control and the commands. Everything it changes lives
     in the device link (Karvo) and the parameter block; the panel only routes the user's actions.
 */
-class ContentComponent : public juce::Component,
-                         public juce::Button::Listener,
-                         public juce::ComboBox::Listener
+class ContentComponent : public juce::Component, public juce::Button::Listener, public juce::ComboBox::Listener
 {
 public:
     /** With the real, on-screen dialogs. */

@@ -17,8 +17,8 @@ juce::String& selectedDeviceName()
 
 bool matchesControllerPortName (const juce::String& portName)
 {
-    return (portName.contains ("Tastrobox") && portName.contains ("Vint"))
-           || (portName.contains ("orlo") && portName.contains ("midi"));
+    return (portName.contains ("Tastrobox") && portName.contains ("Vint")) ||
+           (portName.contains ("orlo") && portName.contains ("midi"));
 }
 
 juce::StringArray listControllerPorts (const juce::StringArray& outputNames)

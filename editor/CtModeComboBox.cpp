@@ -7,7 +7,8 @@ namespace
 constexpr int numOfferedModes = 4;
 }
 
-CtModeComboBox::CtModeComboBox() : juce::ComboBox (juce::String())
+CtModeComboBox::CtModeComboBox()
+    : juce::ComboBox (juce::String())
 {
     for (int m = 0; m < numOfferedModes; ++m)
     {

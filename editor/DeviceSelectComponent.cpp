@@ -2,7 +2,8 @@
 
 #include "editor/ControllerPorts.h"
 
-DeviceSelectComponent::DeviceSelectComponent() : DeviceSelectComponent (listControllerPorts())
+DeviceSelectComponent::DeviceSelectComponent()
+    : DeviceSelectComponent (listControllerPorts())
 {
 }
 
@@ -13,7 +14,8 @@ DeviceSelectComponent::DeviceSelectComponent (const juce::StringArray& controlle
 
     portList.addItemList (controllerPorts, 1);
     if (controllerPorts.size() > 0)
-        portList.setSelectedItemIndex (juce::jmax (0, controllerPorts.indexOf (chosenName)), juce::dontSendNotification);
+        portList.setSelectedItemIndex (juce::jmax (0, controllerPorts.indexOf (chosenName)),
+                                       juce::dontSendNotification);
 
     addAndMakeVisible (portList);
     addAndMakeVisible (cancelButton);

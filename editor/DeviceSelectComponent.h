@@ -6,9 +6,7 @@
     Lets the user pick the controller's MIDI port, shown by the editor panel as the content of a
     modal dialog. The list is read once, when the chooser is built.
 */
-class DeviceSelectComponent : public juce::Component,
-                              public juce::Button::Listener,
-                              public juce::ComboBox::Listener
+class DeviceSelectComponent : public juce::Component, public juce::Button::Listener, public juce::ComboBox::Listener
 {
 public:
     /** Reads the controller ports from the process-wide port layer. */

@@ -10,7 +10,10 @@
 class MapComboBox : public juce::ComboBox
 {
 public:
-    MapComboBox() : juce::ComboBox (juce::String()) {}
+    MapComboBox()
+        : juce::ComboBox (juce::String())
+    {
+    }
 
     /** The number each entry stands for, in entry order; filled and cleared together with the entries. */
     juce::Array<int>& getItemValues() noexcept { return itemValues; }

@@ -4,7 +4,8 @@
 #include "model/Identifiers.h"
 #include "model/ParameterBlock.h"
 
-MappableButton::MappableButton (const juce::String& buttonName) : juce::TextButton (buttonName)
+MappableButton::MappableButton (const juce::String& buttonName)
+    : juce::TextButton (buttonName)
 {
     setButtonText ({});
     setColour (juce::TextButton::buttonOnColourId, juce::Colours::greenyellow);

@@ -1,8 +1,8 @@
 #include "editor/MixerSection.h"
 
-#include "resources/Artwork.h"
 #include "model/Karvo.h"
 #include "model/MappingTree.h"
+#include "resources/Artwork.h"
 
 namespace
 {
@@ -24,7 +24,7 @@ const juce::Colour transparent (0x00000000);
 } // namespace
 
 MixerSection::MixerSection()
-    : selectable { &keyboardButton, &sustainButton, &expressionButton, &pitchButton,
+    : selectable { &keyboardButton,   &sustainButton,   &expressionButton, &pitchButton,
                    &modulationButton, &knobUpperButton, &knobLowerButton }
 {
     auto place = [this] (juce::Component& c, juce::Rectangle<int> bounds)
@@ -84,14 +84,22 @@ juce::String MixerSection::controlName (Control c)
 {
     switch (c)
     {
-        case keyboard:        return "Keyboard";
-        case sustainInput:    return "Sustain pedal input";
-        case expressionInput: return "Expression pedal input";
-        case pitchWheel:      return "Pitch wheel";
-        case modulationWheel: return "Modulation wheel";
-        case knobUpperHalf:   return "Knob, upper half";
-        case knobLowerHalf:   return "Knob, lower half";
-        case numSelectableControls: break;
+        case keyboard:
+            return "Keyboard";
+        case sustainInput:
+            return "Sustain pedal input";
+        case expressionInput:
+            return "Expression pedal input";
+        case pitchWheel:
+            return "Pitch wheel";
+        case modulationWheel:
+            return "Modulation wheel";
+        case knobUpperHalf:
+            return "Knob, upper half";
+        case knobLowerHalf:
+            return "Knob, lower half";
+        case numSelectableControls:
+            break;
     }
     return {};
 }

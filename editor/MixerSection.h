@@ -2,8 +2,8 @@
 
 #include "editor/MappableButton.h"
 
-#include <juce_gui_basics/juce_gui_basics.h>
 #include <array>
+#include <juce_gui_basics/juce_gui_basics.h>
 
 /**
     The picture of the controller's surface with its selectable controls. It draws nothing itself:
@@ -57,8 +57,8 @@ private:
         expressionButton { "Expression pedal input" }, pitchButton { "Pitch wheel" },
         modulationButton { "Modulation wheel" }, knobUpperButton { "Knob, upper half" },
         knobLowerButton { "Knob, lower half" };
-    MappableButton transposeDown { "Transpose down" }, transposeUp { "Transpose up" },
-        octaveDown { "Octave down" }, octaveUp { "Octave up" };
+    MappableButton transposeDown { "Transpose down" }, transposeUp { "Transpose up" }, octaveDown { "Octave down" },
+        octaveUp { "Octave up" };
     juce::OwnedArray<juce::Label> captions;
 
     std::array<MappableButton*, numSelectableControls> selectable;

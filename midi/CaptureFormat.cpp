@@ -6,12 +6,12 @@ namespace ordo::midi
 juce::String toHexText (const juce::uint8* data, int size)
 {
     juce::String text;
-    text.preallocateBytes ((size_t)juce::jmax (0, size) * 3);
+    text.preallocateBytes ((size_t) juce::jmax (0, size) * 3);
     for (int i = 0; i < size; ++i)
     {
         if (i > 0)
             text << ' ';
-        text << juce::String::toHexString ((int)data[i]).paddedLeft ('0', 2).toUpperCase();
+        text << juce::String::toHexString ((int) data[i]).paddedLeft ('0', 2).toUpperCase();
     }
     return text;
 }

@@ -152,7 +152,7 @@ std::unique_ptr<MidiInputPort> CapturingPortLayer::openInput (int index, MidiInp
 {
     auto wrapper = std::make_unique<CapturingInput> (std::make_unique<CapturingCallback> (callback, recorder));
     wrapper->attach (inner->openInput (index, wrapper->getCallback()));
-    if (!wrapper->isAttached())
+    if (! wrapper->isAttached())
         return nullptr;
     return wrapper;
 }

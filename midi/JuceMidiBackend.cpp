@@ -86,7 +86,7 @@ juce::StringArray JuceMidiBackend::getOutputNames()
 std::unique_ptr<MidiOutputPort> JuceMidiBackend::openOutput (int index)
 {
     auto devices = juce::MidiOutput::getAvailableDevices();
-    if (!juce::isPositiveAndBelow (index, devices.size()))
+    if (! juce::isPositiveAndBelow (index, devices.size()))
         return nullptr;
 
     auto device = juce::MidiOutput::openDevice (devices[index].identifier);
@@ -98,11 +98,11 @@ std::unique_ptr<MidiOutputPort> JuceMidiBackend::openOutput (int index)
 std::unique_ptr<MidiInputPort> JuceMidiBackend::openInput (int index, MidiInputCallback& callback)
 {
     auto devices = juce::MidiInput::getAvailableDevices();
-    if (!juce::isPositiveAndBelow (index, devices.size()))
+    if (! juce::isPositiveAndBelow (index, devices.size()))
         return nullptr;
 
     auto port = std::make_unique<JuceInput> (devices[index].name, callback);
-    if (!port->open (devices[index].identifier))
+    if (! port->open (devices[index].identifier))
         return nullptr;
     return port;
 }

@@ -78,11 +78,11 @@ public:
     {
         std::vector<PortEntry> ports;
         if (presence != Presence::unplugged)
-            ports.push_back ({presence == Presence::normal ? controller.getNormalPortName()
-                                                           : simulator::SimulatedController::bootloaderPortName,
-                              controllerInstance, true});
+            ports.push_back ({ presence == Presence::normal ? controller.getNormalPortName()
+                                                            : simulator::SimulatedController::bootloaderPortName,
+                               controllerInstance, true });
         for (int i = 0; i < setup.extraPorts.size(); ++i)
-            ports.push_back ({setup.extraPorts[i], -1 - i, false});
+            ports.push_back ({ setup.extraPorts[i], -1 - i, false });
         return ports;
     }
 
@@ -99,16 +99,16 @@ public:
     {
         const std::lock_guard<std::mutex> lock (mutex);
         auto ports = currentPorts();
-        if (!juce::isPositiveAndBelow (index, (int)ports.size()))
+        if (! juce::isPositiveAndBelow (index, (int) ports.size()))
             return std::nullopt;
-        return ports[(size_t)index];
+        return ports[(size_t) index];
     }
 
     void sendFromHost (const PortEntry& port, const juce::MidiMessage& message)
     {
         const std::lock_guard<std::mutex> lock (mutex);
         // A plain port leads nowhere, and a vanished port stays dead even when its name comes back.
-        if (!port.isController || port.instance != controllerInstance || presence == Presence::unplugged)
+        if (! port.isController || port.instance != controllerInstance || presence == Presence::unplugged)
             return;
 
         auto answeringPort = controller.getCurrentPortName();
@@ -119,7 +119,7 @@ public:
             else if (output.kind != ControllerOutput::Kind::reply && output.delayMs == 0 && queue.empty())
                 applyPortChange (output.kind);
             else
-                queue.push_back ({output, Clock::now() + std::chrono::milliseconds (output.delayMs), answeringPort});
+                queue.push_back ({ output, Clock::now() + std::chrono::milliseconds (output.delayMs), answeringPort });
         }
         wake.notify_all();
     }
@@ -160,7 +160,7 @@ public:
     {
         std::unique_lock<std::mutex> lock (mutex);
         return idle.wait_for (lock, std::chrono::milliseconds (timeoutMs),
-                              [this] { return queue.empty() && !delivering; });
+                              [this] { return queue.empty() && ! delivering; });
     }
 
 private:
@@ -187,7 +187,7 @@ private:
     void deliverLoop()
     {
         std::unique_lock<std::mutex> lock (mutex);
-        while (!quit)
+        while (! quit)
         {
             if (queue.empty())
             {
@@ -320,7 +320,7 @@ juce::StringArray VirtualMidiBackend::getOutputNames()
 std::unique_ptr<MidiOutputPort> VirtualMidiBackend::openOutput (int index)
 {
     auto port = core->portAt (index);
-    if (!port)
+    if (! port)
         return nullptr;
     return std::make_unique<VirtualOutput> (core, *port);
 }
@@ -328,7 +328,7 @@ std::unique_ptr<MidiOutputPort> VirtualMidiBackend::openOutput (int index)
 std::unique_ptr<MidiInputPort> VirtualMidiBackend::openInput (int index, MidiInputCallback& callback)
 {
     auto port = core->portAt (index);
-    if (!port)
+    if (! port)
         return nullptr;
     return std::make_unique<VirtualInput> (core, core->registerInput (*port, callback));
 }

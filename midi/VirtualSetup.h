@@ -10,7 +10,7 @@ struct VirtualSetup
 {
     static constexpr const char* defaultDeviceName = "Tastrobox 5 Vint";
 
-    juce::String deviceName{defaultDeviceName};
+    juce::String deviceName { defaultDeviceName };
     juce::StringArray extraPorts;
     simulator::FaultPlan faults;
     juce::File stateFile; // none when it is juce::File()

@@ -22,7 +22,10 @@ constexpr ModeNames modeNames[numControlModes] = {
     { "Bitwig", "Bitwig (MCP)" },
 };
 
-bool inRange (ControlMode m) { return modeIndex (m) >= 0 && modeIndex (m) < numControlModes; }
+bool inRange (ControlMode m)
+{
+    return modeIndex (m) >= 0 && modeIndex (m) < numControlModes;
+}
 } // namespace
 
 ControlMode modeFromIndex (int index) noexcept

@@ -20,7 +20,10 @@ enum class ControlMode : int
 
 constexpr int numControlModes = 11;
 
-constexpr int modeIndex (ControlMode m) noexcept { return static_cast<int> (m); }
+constexpr int modeIndex (ControlMode m) noexcept
+{
+    return static_cast<int> (m);
+}
 
 /** The mode of an index 0..10; anything else gives Cubase, the fall-back of every mode reader. */
 ControlMode modeFromIndex (int index) noexcept;

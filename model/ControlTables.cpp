@@ -4,17 +4,23 @@ ControlKind kindOf (int controlId) noexcept
 {
     switch (controlId)
     {
-        case 1: return ControlKind::piano;
+        case 1:
+            return ControlKind::piano;
         case 2:
         case 3:
         case 4:
-        case 5: return ControlKind::pedalAndWheel;
+        case 5:
+            return ControlKind::pedalAndWheel;
         case 6:
-        case 7: return ControlKind::jogWheel;
+        case 7:
+            return ControlKind::jogWheel;
         case 19:
-        case 20: return ControlKind::button;
-        case 21: return ControlKind::fader;
-        default: return ControlKind::none;
+        case 20:
+            return ControlKind::button;
+        case 21:
+            return ControlKind::fader;
+        default:
+            return ControlKind::none;
     }
 }
 
@@ -28,12 +34,18 @@ juce::String kindText (ControlKind kind)
 {
     switch (kind)
     {
-        case ControlKind::piano: return "piano";
-        case ControlKind::pedalAndWheel: return "pedal-and-wheel";
-        case ControlKind::button: return "button";
-        case ControlKind::jogWheel: return "jog-wheel";
-        case ControlKind::fader: return "fader";
-        case ControlKind::none: break;
+        case ControlKind::piano:
+            return "piano";
+        case ControlKind::pedalAndWheel:
+            return "pedal-and-wheel";
+        case ControlKind::button:
+            return "button";
+        case ControlKind::jogWheel:
+            return "jog-wheel";
+        case ControlKind::fader:
+            return "fader";
+        case ControlKind::none:
+            break;
     }
     return {};
 }

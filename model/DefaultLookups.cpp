@@ -20,9 +20,12 @@ int defaultChannelFor (ControlMode m, int controlId)
     const auto record = (size_t) recordIndexFor (controlId);
     switch (kindOf (controlId))
     {
-        case ControlKind::piano: return (block.keysRecord[0] & 0x0F) + 1;
-        case ControlKind::pedalAndWheel: return (block.pedalWheelRecords[record][1] & 0x0F) + 1;
-        default: break;
+        case ControlKind::piano:
+            return (block.keysRecord[0] & 0x0F) + 1;
+        case ControlKind::pedalAndWheel:
+            return (block.pedalWheelRecords[record][1] & 0x0F) + 1;
+        default:
+            break;
     }
     if (modeRules::isHui (m))
         return 1;

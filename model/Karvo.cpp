@@ -75,7 +75,8 @@ public:
 };
 
 //==============================================================================
-Karvo::Karvo() : impl (std::make_unique<Impl>())
+Karvo::Karvo()
+    : impl (std::make_unique<Impl>())
 {
 }
 
@@ -124,20 +125,44 @@ void Karvo::allowNewInstanceForTesting()
     h.deleted = false;
 }
 
-juce::ValueTree Karvo::getCurrentMap() const { return impl->currentMap; }
+juce::ValueTree Karvo::getCurrentMap() const
+{
+    return impl->currentMap;
+}
 
 ControlMode Karvo::getCurrentMode() const
 {
     return MappingTree (impl->currentMap).getMode();
 }
 
-void Karvo::setCurrentMode (ControlMode m) { impl->setCurrentMode (m); }
-int Karvo::getPid() const { return impl->pid; }
-void Karvo::setPid (int productCode) { impl->setPid (productCode); }
-void Karvo::setOutputDeviceName (const juce::String& name) { impl->outputDeviceName = name; }
-juce::String Karvo::getOutputDeviceName() const { return impl->outputDeviceName; }
-juce::ValueTree Karvo::getModesTree() const { return impl->modesTree; }
-void Karvo::setSavesSettingsOnDestruction (bool shouldSave) { impl->savesSettingsOnDestruction = shouldSave; }
+void Karvo::setCurrentMode (ControlMode m)
+{
+    impl->setCurrentMode (m);
+}
+int Karvo::getPid() const
+{
+    return impl->pid;
+}
+void Karvo::setPid (int productCode)
+{
+    impl->setPid (productCode);
+}
+void Karvo::setOutputDeviceName (const juce::String& name)
+{
+    impl->outputDeviceName = name;
+}
+juce::String Karvo::getOutputDeviceName() const
+{
+    return impl->outputDeviceName;
+}
+juce::ValueTree Karvo::getModesTree() const
+{
+    return impl->modesTree;
+}
+void Karvo::setSavesSettingsOnDestruction (bool shouldSave)
+{
+    impl->savesSettingsOnDestruction = shouldSave;
+}
 
 //==============================================================================
 juce::Result Karvo::loadMapping (const juce::File& file)

@@ -121,7 +121,9 @@ void fillProgramAndPitchLabels()
 
 const juce::StringArray& curveLabels()
 {
-    static const juce::StringArray labels { "Curve 1", "Curve 2", "Curve 3", "Curve 4", "Curve 5", "Curve 6", "Curve 7" };
+    static const juce::StringArray labels {
+        "Curve 1", "Curve 2", "Curve 3", "Curve 4", "Curve 5", "Curve 6", "Curve 7"
+    };
     return labels;
 }
 
@@ -151,7 +153,7 @@ const juce::StringArray& messageTypeLabels()
 
 const juce::StringArray& modelNames()
 {
-    static const juce::StringArray labels { "Tastrobox 3Vint", "Tastrobox 4Vint", "Tastrobox 5Vint",
-                                            "Tastrobox 6Vint", "Tastrobox 8Vint" };
+    static const juce::StringArray labels { "Tastrobox 3Vint", "Tastrobox 4Vint", "Tastrobox 5Vint", "Tastrobox 6Vint",
+                                            "Tastrobox 8Vint" };
     return labels;
 }

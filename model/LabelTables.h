@@ -35,4 +35,7 @@ constexpr int numModels = 5;
 constexpr int firstModelProductCode = 141;
 
 /** Product code of a model index (141..145). */
-constexpr int productCodeOfModel (int modelIndex) noexcept { return firstModelProductCode + modelIndex; }
+constexpr int productCodeOfModel (int modelIndex) noexcept
+{
+    return firstModelProductCode + modelIndex;
+}

@@ -5,13 +5,15 @@
 #include "model/ParameterBlock.h"
 #include "modes/ModeRules.h"
 
-MappingTree::MappingTree() : tree (ids::map)
+MappingTree::MappingTree()
+    : tree (ids::map)
 {
     build();
     fillDefaults();
 }
 
-MappingTree::MappingTree (ControlMode m) : tree (ids::map)
+MappingTree::MappingTree (ControlMode m)
+    : tree (ids::map)
 {
     build();
     tree.setProperty (ids::mode, modeKey (m), nullptr);
@@ -19,7 +21,8 @@ MappingTree::MappingTree (ControlMode m) : tree (ids::map)
     fillDefaults();
 }
 
-MappingTree::MappingTree (const juce::ValueTree& existingMap) : tree (existingMap)
+MappingTree::MappingTree (const juce::ValueTree& existingMap)
+    : tree (existingMap)
 {
 }
 

@@ -10,15 +10,24 @@ namespace
 {
 using Byte = ParameterBlock::Byte;
 
-Byte lowByte (int value) noexcept { return static_cast<Byte> (value & 0xFF); }
+Byte lowByte (int value) noexcept
+{
+    return static_cast<Byte> (value & 0xFF);
+}
 
-void setLowNibble (Byte& byte, int nibble) noexcept { byte = lowByte ((byte & 0xF0) | nibble); }
+void setLowNibble (Byte& byte, int nibble) noexcept
+{
+    byte = lowByte ((byte & 0xF0) | nibble);
+}
 
 /**
     A channel outside 1..16 can only come from a hand-edited file; merged as it is, it would
     overwrite the message type in the status byte, so it is pulled into range first.
 */
-int channelNibble (int channel) noexcept { return juce::jlimit (1, 16, channel) - 1; }
+int channelNibble (int channel) noexcept
+{
+    return juce::jlimit (1, 16, channel) - 1;
+}
 
 ParameterBlock makeBuiltIn()
 {
@@ -152,8 +161,8 @@ std::array<ParameterBlock::Byte, ParameterBlock::numTransmittedBytes> ParameterB
 
 bool ParameterBlock::operator== (const ParameterBlock& other) const
 {
-    return keysRecord == other.keysRecord && pedalWheelRecords == other.pedalWheelRecords
-           && jogWheelRecords == other.jogWheelRecords;
+    return keysRecord == other.keysRecord && pedalWheelRecords == other.pedalWheelRecords &&
+           jogWheelRecords == other.jogWheelRecords;
 }
 
 ParameterBlock& parameterBlock()
@@ -162,11 +171,35 @@ ParameterBlock& parameterBlock()
     return block;
 }
 
-void resetParameterBlock() { parameterBlock().reset(); }
-void applyMapToParameterBlock (const juce::ValueTree& map) { parameterBlock().applyMap (map); }
-void applyChannel (int controlId, int channel) { parameterBlock().applyChannel (controlId, channel, currentControlMode()); }
-void applyValue (int controlId, int value) { parameterBlock().applyValue (controlId, value, currentControlMode()); }
-void applyCurve (int curve) { parameterBlock().applyCurve (curve); }
-void applyOctave (int octaveCode) { parameterBlock().applyOctave (octaveCode); }
-void applyTransposition (int choiceIndex) { parameterBlock().applyTransposition (choiceIndex); }
-void applySustain (int controlId, int polarity) { parameterBlock().applySustain (controlId, polarity); }
+void resetParameterBlock()
+{
+    parameterBlock().reset();
+}
+void applyMapToParameterBlock (const juce::ValueTree& map)
+{
+    parameterBlock().applyMap (map);
+}
+void applyChannel (int controlId, int channel)
+{
+    parameterBlock().applyChannel (controlId, channel, currentControlMode());
+}
+void applyValue (int controlId, int value)
+{
+    parameterBlock().applyValue (controlId, value, currentControlMode());
+}
+void applyCurve (int curve)
+{
+    parameterBlock().applyCurve (curve);
+}
+void applyOctave (int octaveCode)
+{
+    parameterBlock().applyOctave (octaveCode);
+}
+void applyTransposition (int choiceIndex)
+{
+    parameterBlock().applyTransposition (choiceIndex);
+}
+void applySustain (int controlId, int polarity)
+{
+    parameterBlock().applySustain (controlId, polarity);
+}

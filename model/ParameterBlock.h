@@ -2,8 +2,8 @@
 
 #include "model/ControlMode.h"
 
-#include <juce_data_structures/juce_data_structures.h>
 #include <array>
+#include <juce_data_structures/juce_data_structures.h>
 
 /**
     The byte image of the controller's settings that a transmission carries. The records follow

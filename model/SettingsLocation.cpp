@@ -5,32 +5,31 @@ namespace ordo
 
 namespace
 {
-const juce::String applicationName ("Qrel");
-const juce::String folderName ("OrlotechSound/Qrel");
-const juce::String fileSuffix (".conf");
+    const juce::String applicationName ("Qrel");
+    const juce::String folderName ("OrlotechSound/Qrel");
+    const juce::String fileSuffix (".conf");
 
-juce::String environment (const char* name)
-{
-    return juce::SystemStats::getEnvironmentVariable (name, {});
-}
+    juce::String environment (const char* name)
+    {
+        return juce::SystemStats::getEnvironmentVariable (name, {});
+    }
 
-/** A folder of our own choosing, or nothing when the toolkit's common/per-user choice applies. */
-std::optional<juce::File> ownSettingsFolder()
-{
-    const auto overridden = environment ("ORDO_SETTINGS_DIR");
-    if (overridden.isNotEmpty())
-        return juce::File::getCurrentWorkingDirectory().getChildFile (overridden);
+    /** A folder of our own choosing, or nothing when the toolkit's common/per-user choice applies. */
+    std::optional<juce::File> ownSettingsFolder()
+    {
+        const auto overridden = environment ("ORDO_SETTINGS_DIR");
+        if (overridden.isNotEmpty())
+            return juce::File::getCurrentWorkingDirectory().getChildFile (overridden);
 
 #if JUCE_LINUX || JUCE_BSD
-    // The toolkit's shared place here is under /var/, which users cannot write; follow XDG instead.
-    auto configHome = environment ("XDG_CONFIG_HOME");
-    auto base = juce::File::isAbsolutePath (configHome) ? juce::File (configHome)
-                                                         : juce::File ("~/.config");
-    return base.getChildFile (folderName);
+        // The toolkit's shared place here is under /var/, which users cannot write; follow XDG instead.
+        auto configHome = environment ("XDG_CONFIG_HOME");
+        auto base = juce::File::isAbsolutePath (configHome) ? juce::File (configHome) : juce::File ("~/.config");
+        return base.getChildFile (folderName);
 #else
-    return std::nullopt;
+        return std::nullopt;
 #endif
-}
+    }
 } // namespace
 
 juce::PropertiesFile::Options settingsOptions()

@@ -3,9 +3,9 @@
 #include <juce_core/juce_core.h>
 
 #if JUCE_LINUX
- #include <sys/prctl.h>
- #include <cerrno>
- #include <time.h>
+#include <cerrno>
+#include <sys/prctl.h>
+#include <time.h>
 #endif
 
 namespace ordo
@@ -13,33 +13,33 @@ namespace ordo
 
 namespace
 {
-class ThreadSleeper final : public Sleeper
-{
-public:
-    void sleepMilliseconds (int milliseconds) override
+    class ThreadSleeper final : public Sleeper
     {
-#if JUCE_LINUX
-        // The default 50 us timer slack, paid on each of the twenty-odd short pauses of a
-        // transmission, is a noticeable share of it; ask for a tight wake-up for this sleep only.
-        const auto previousSlack = ::prctl (PR_GET_TIMERSLACK, 0, 0, 0, 0);
-        ::prctl (PR_SET_TIMERSLACK, 1000UL, 0, 0, 0);
-        timespec remaining { milliseconds / 1000, (long) (milliseconds % 1000) * 1000000L };
-        while (::clock_nanosleep (CLOCK_MONOTONIC, 0, &remaining, &remaining) == EINTR)
+    public:
+        void sleepMilliseconds (int milliseconds) override
         {
-        }
-        if (previousSlack > 0)
-            ::prctl (PR_SET_TIMERSLACK, (unsigned long) previousSlack, 0, 0, 0);
+#if JUCE_LINUX
+            // The default 50 us timer slack, paid on each of the twenty-odd short pauses of a
+            // transmission, is a noticeable share of it; ask for a tight wake-up for this sleep only.
+            const auto previousSlack = ::prctl (PR_GET_TIMERSLACK, 0, 0, 0, 0);
+            ::prctl (PR_SET_TIMERSLACK, 1000UL, 0, 0, 0);
+            timespec remaining { milliseconds / 1000, (long) (milliseconds % 1000) * 1000000L };
+            while (::clock_nanosleep (CLOCK_MONOTONIC, 0, &remaining, &remaining) == EINTR)
+            {
+            }
+            if (previousSlack > 0)
+                ::prctl (PR_SET_TIMERSLACK, (unsigned long) previousSlack, 0, 0, 0);
 #else
-        juce::Thread::sleep (milliseconds);
+            juce::Thread::sleep (milliseconds);
 #endif
-    }
-};
+        }
+    };
 
-std::unique_ptr<Sleeper>& replacementSleeper()
-{
-    static std::unique_ptr<Sleeper> replacement;
-    return replacement;
-}
+    std::unique_ptr<Sleeper>& replacementSleeper()
+    {
+        static std::unique_ptr<Sleeper> replacement;
+        return replacement;
+    }
 } // namespace
 
 Sleeper& sleeper()

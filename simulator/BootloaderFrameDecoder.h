@@ -18,7 +18,7 @@ struct BootloaderUnit
     std::vector<juce::uint8> bytes;
     bool corrupt = false; // a nibble out of range was received inside it
 
-    bool isBlock() const { return bytes.size() == (size_t)blockSize; }
+    bool isBlock() const { return bytes.size() == (size_t) blockSize; }
     juce::uint8 command() const { return bytes[14]; }
     juce::uint8 parameter() const { return bytes[15]; }
     bool hasValidHeader() const;

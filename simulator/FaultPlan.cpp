@@ -7,7 +7,7 @@ namespace
 {
     std::optional<int> parseCount (const juce::String& text)
     {
-        if (text.isEmpty() || text.length() > 7 || !text.containsOnly ("0123456789"))
+        if (text.isEmpty() || text.length() > 7 || ! text.containsOnly ("0123456789"))
             return std::nullopt;
         return text.getIntValue();
     }
@@ -31,7 +31,7 @@ FaultPlan FaultPlan::parse (const juce::String& text)
             plan.noResetAck = true;
         else if (word == "refuse-reset")
             plan.refuseReset = true;
-        else if (!argument)
+        else if (! argument)
             continue;
         else if (name == "drop-block-ack")
             plan.dropBlockAck = argument;

@@ -48,7 +48,7 @@ BootloaderAction SimulatedBootloader::reply (juce::uint8 note, juce::uint8 veloc
 std::vector<BootloaderAction> SimulatedBootloader::refuse (juce::uint8 command, const juce::String& why)
 {
     errors.add ("Bootloader refused: " + why);
-    return {reply (command, refusalVelocity)};
+    return { reply (command, refusalVelocity) };
 }
 
 std::vector<BootloaderAction> SimulatedBootloader::feed (RawMessage message)
@@ -57,7 +57,7 @@ std::vector<BootloaderAction> SimulatedBootloader::feed (RawMessage message)
     if (result.abandonedBytes > 0)
         errors.add ("Bootloader: lead-in after " + juce::String (result.abandonedBytes) +
                     " bytes of an unfinished frame");
-    if (!result.unitComplete)
+    if (! result.unitComplete)
         return {};
     return result.unit.isBlock() ? handleBlock (result.unit) : handleFrame (result.unit);
 }
@@ -65,10 +65,10 @@ std::vector<BootloaderAction> SimulatedBootloader::feed (RawMessage message)
 std::vector<BootloaderAction> SimulatedBootloader::handleFrame (const BootloaderUnit& unit)
 {
     auto command = unit.command();
-    if (unit.corrupt || !unit.hasValidHeader())
+    if (unit.corrupt || ! unit.hasValidHeader())
         return refuse (command, "malformed command frame");
-    if (!unit.hasValidChecksum())
-        return refuse (command, "wrong checksum in command frame " + juce::String::toHexString ((int)command));
+    if (! unit.hasValidChecksum())
+        return refuse (command, "wrong checksum in command frame " + juce::String::toHexString ((int) command));
 
     switch (command)
     {
@@ -76,27 +76,27 @@ std::vector<BootloaderAction> SimulatedBootloader::handleFrame (const Bootloader
             connected = true;
             if (faults.noConnectAck)
                 return {};
-            return {reply (connectCommand, ackVelocity)};
+            return { reply (connectCommand, ackVelocity) };
 
         case eraseCommand:
-            if (!connected)
+            if (! connected)
                 return refuse (command, "erase before connect");
             if (unit.parameter() != expectedEraseParameter())
-                return refuse (command, "wrong erase parameter " + juce::String::toHexString ((int)unit.parameter()));
+                return refuse (command, "wrong erase parameter " + juce::String::toHexString ((int) unit.parameter()));
             erased = true;
             nextBlock = 0;
             blocksWritten = 0;
             written.clear();
             if (faults.noEraseAck)
                 return {};
-            return {reply (eraseCommand, ackVelocity)};
+            return { reply (eraseCommand, ackVelocity) };
 
         case resetCommand:
         {
             if (faults.refuseReset)
                 return refuse (command, "reset (injected fault)");
             std::vector<BootloaderAction> actions;
-            if (!faults.noResetAck)
+            if (! faults.noResetAck)
                 actions.push_back (reply (resetCommand, ackVelocity));
             BootloaderAction back;
             back.kind = BootloaderAction::Kind::resetToNormal;
@@ -106,7 +106,7 @@ std::vector<BootloaderAction> SimulatedBootloader::handleFrame (const Bootloader
         }
 
         default:
-            return refuse (command, "unknown command " + juce::String::toHexString ((int)command));
+            return refuse (command, "unknown command " + juce::String::toHexString ((int) command));
     }
 }
 
@@ -114,11 +114,11 @@ std::vector<BootloaderAction> SimulatedBootloader::handleBlock (const Bootloader
 {
     int counter = unit.parameter();
     auto label = "block " + juce::String (counter);
-    if (unit.corrupt || !unit.hasValidHeader())
+    if (unit.corrupt || ! unit.hasValidHeader())
         return refuse (writeCommand, "malformed " + label);
-    if (!unit.hasValidChecksum())
+    if (! unit.hasValidChecksum())
         return refuse (writeCommand, "wrong checksum in " + label);
-    if (!erased)
+    if (! erased)
         return refuse (writeCommand, label + " before erase");
     if (counter != nextBlock)
         return refuse (writeCommand, label + " out of order, expected block " + juce::String (nextBlock));

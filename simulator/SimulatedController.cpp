@@ -7,7 +7,7 @@
 namespace ordo::simulator
 {
 
-const juce::String SimulatedController::bootloaderPortName{"Orlo firmware upgrade"};
+const juce::String SimulatedController::bootloaderPortName { "Orlo firmware upgrade" };
 
 SimulatedController::SimulatedController (juce::String portName, FaultPlan faults)
     : normalPortName (std::move (portName))
@@ -18,12 +18,12 @@ SimulatedController::SimulatedController (juce::String portName, FaultPlan fault
 
 std::vector<ControllerOutput> SimulatedController::feed (const juce::MidiMessage& message)
 {
-    return feed (RawMessage{message.getRawData(), message.getRawDataSize()});
+    return feed (RawMessage { message.getRawData(), message.getRawDataSize() });
 }
 
 bool SimulatedController::isUpgradeRequestForMe (RawMessage m) const
 {
-    if (!m.isSysex() || m[1] != 0x1D || m[2] != 0x03)
+    if (! m.isSysex() || m[1] != 0x1D || m[2] != 0x03)
         return false;
     bool longForm = m.size == 9 && m[5] == 0x00 && m[6] == 0x7F && m[7] == 0x7F;
     bool shortForm = m.size == 8 && m[5] == 0x55 && m[6] == 0x7F;
@@ -42,12 +42,12 @@ std::vector<ControllerOutput> SimulatedController::feed (RawMessage message)
             transmissions.finish();
             mode = Mode::bootloader;
             bootloader.begin();
-            outputs.push_back ({ControllerOutput::Kind::showBootloaderPorts});
-            outputs.push_back ({ControllerOutput::Kind::saveState});
+            outputs.push_back ({ ControllerOutput::Kind::showBootloaderPorts });
+            outputs.push_back ({ ControllerOutput::Kind::saveState });
             return outputs;
         }
         if (transmissions.feed (message) == TransmissionDecoder::Outcome::completed)
-            outputs.push_back ({ControllerOutput::Kind::saveState});
+            outputs.push_back ({ ControllerOutput::Kind::saveState });
         return outputs;
     }
 
@@ -68,7 +68,7 @@ std::vector<ControllerOutput> SimulatedController::feed (RawMessage message)
                 mode = Mode::normal;
                 output.kind = ControllerOutput::Kind::showNormalPorts;
                 outputs.push_back (output);
-                outputs.push_back ({ControllerOutput::Kind::saveState});
+                outputs.push_back ({ ControllerOutput::Kind::saveState });
                 break;
 
             case BootloaderAction::Kind::unplug:
@@ -83,13 +83,13 @@ std::vector<ControllerOutput> SimulatedController::feed (RawMessage message)
 void SimulatedController::install()
 {
     // A reset with nothing erased leaves the old firmware in place.
-    if (!bootloader.wasErased())
+    if (! bootloader.wasErased())
         return;
 
     // Flash reads 0xFF where nothing was programmed, so the padding of a last, partly used block
     // is not part of the image.
     installedImage = bootloader.getWrittenBytes();
-    auto lastBlockStart = installedImage.size() - juce::jmin (installedImage.size(), (size_t)512);
+    auto lastBlockStart = installedImage.size() - juce::jmin (installedImage.size(), (size_t) 512);
     while (installedImage.size() > lastBlockStart && installedImage.back() == 0xFF)
         installedImage.pop_back();
 }
@@ -106,7 +106,7 @@ juce::var SimulatedController::toJson() const
 
     juce::Array<juce::var> block;
     for (auto byte : last.data)
-        block.add ((int)byte);
+        block.add ((int) byte);
 
     juce::Array<juce::var> errorTexts;
     for (const auto& text : errors.getTexts())
@@ -119,7 +119,7 @@ juce::var SimulatedController::toJson() const
     object->setProperty ("block", block);
     object->setProperty ("transmissions", transmissions.getCompleteCount());
     object->setProperty ("errors", errorTexts);
-    object->setProperty ("firmwareSize", (int)installedImage.size());
+    object->setProperty ("firmwareSize", (int) installedImage.size());
     juce::MemoryBlock image (installedImage.data(), installedImage.size());
     object->setProperty ("firmwareSha256", juce::SHA256 (image).toHexString());
     object->setProperty ("blocksWritten", bootloader.getBlocksWritten());

@@ -71,7 +71,7 @@ private:
     const int productCode;
     Mode mode = Mode::normal;
     ErrorLog errors;
-    TransmissionDecoder transmissions{errors};
+    TransmissionDecoder transmissions { errors };
     SimulatedBootloader bootloader;
     std::vector<juce::uint8> installedImage;
 };

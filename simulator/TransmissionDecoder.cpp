@@ -52,7 +52,7 @@ TransmissionDecoder::Outcome TransmissionDecoder::feed (RawMessage message)
         {
             if (message.isLeadIn())
                 return Outcome::accepted;
-            if (!message.isSysex())
+            if (! message.isSysex())
                 return fail ("expected the mode-select message", message);
             if (message.size != 9 || message[1] != 0x1D || message[2] != 0x03 || message[5] != 0x00 ||
                 message[7] != 0x7F || message[3] > 0x7F || message[4] > 0x7F)
@@ -64,7 +64,7 @@ TransmissionDecoder::Outcome TransmissionDecoder::feed (RawMessage message)
         }
 
         case Stage::awaitingDataLeadIn:
-            if (!message.isLeadIn())
+            if (! message.isLeadIn())
                 return fail ("expected the lead-in after the mode-select message", message);
             stage = Stage::receivingData;
             return Outcome::accepted;
@@ -81,16 +81,16 @@ TransmissionDecoder::Outcome TransmissionDecoder::feed (RawMessage message)
                 return fail ("incomplete, " + juce::String (received) + " of 37 data bytes", message);
             }
             auto value = message.nibbleValue();
-            if (!value)
+            if (! value)
                 return fail ("expected a nibble message", message);
             if (received == MappingTransmission::dataSize)
                 return fail ("more than 37 data bytes", message);
-            pending.data[(size_t)received++] = *value;
+            pending.data[(size_t) received++] = *value;
             return Outcome::accepted;
         }
 
         case Stage::awaitingClosing:
-            if (!message.isClosing())
+            if (! message.isClosing())
                 return fail ("expected the closing message", message);
             lastComplete = pending;
             ++completeCount;

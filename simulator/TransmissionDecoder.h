@@ -15,7 +15,7 @@ struct MappingTransmission
 
     int product = 0;
     int controlMode = 0;
-    std::array<juce::uint8, dataSize> data{};
+    std::array<juce::uint8, dataSize> data {};
 };
 
 /**

@@ -26,7 +26,7 @@ struct RawMessage
     /** The protocol byte a nibble message carries, when both nibbles are in range. */
     std::optional<juce::uint8> nibbleValue() const
     {
-        if (!isNibble() || data[1] > 15 || data[2] > 15)
+        if (! isNibble() || data[1] > 15 || data[2] > 15)
             return std::nullopt;
         return (juce::uint8) ((data[1] << 4) | data[2]);
     }

@@ -21,13 +21,13 @@ static uint8_t sumOf (const uint8_t* bytes, int count)
     unsigned sum = 0;
     for (int i = 0; i < count; ++i)
         sum += bytes[i];
-    return (uint8_t)(sum & 0xFF);
+    return (uint8_t) (sum & 0xFF);
 }
 
 static Frame frameWithoutChecksum (uint8_t command, uint8_t parameter)
 {
-    Frame frame{};
-    std::fill (frame.begin(), frame.begin() + 10, (uint8_t)0x55);
+    Frame frame {};
+    std::fill (frame.begin(), frame.begin() + 10, (uint8_t) 0x55);
     frame[10] = 0x1D;
     frame[11] = 0x03;
     frame[12] = 0x00;
@@ -50,15 +50,15 @@ uint8_t eraseParameterFor (int productCode)
     {
         std::array<uint8_t, 200> t;
         t.fill (0x70);
-        for (int code : {94, 130, 182, 183})
-            t[(size_t)code] = 0x71;
+        for (int code : { 94, 130, 182, 183 })
+            t[(size_t) code] = 0x71;
         return t;
     }();
 
-    if (productCode < 0 || productCode >= (int)table.size())
+    if (productCode < 0 || productCode >= (int) table.size())
         return 0x70;
 
-    return table[(size_t)productCode];
+    return table[(size_t) productCode];
 }
 
 Frame connectFrame()
@@ -87,8 +87,8 @@ Block dataBlock (const uint8_t* image, int imageSize, int index, uint8_t counter
     auto header = frameWithoutChecksum (writeCommand, counter); // byte 16 stays 0: the block has its own sum
     std::copy (header.begin(), header.end(), block.begin());
 
-    auto start = (int64_t)index * bytesPerBlock;
-    auto available = std::clamp<int64_t> ((int64_t)imageSize - start, 0, bytesPerBlock);
+    auto start = (int64_t) index * bytesPerBlock;
+    auto available = std::clamp<int64_t> ((int64_t) imageSize - start, 0, bytesPerBlock);
     if (image != nullptr && available > 0)
         std::copy (image + start, image + start + available, block.begin() + frameSize);
 
@@ -124,24 +124,24 @@ int deviceIdFor (int productCode)
 static void idBytes (int deviceId, uint8_t& high, uint8_t& low)
 {
     // Kept to seven bits each: a system-exclusive data byte above 0x7F would end the message early.
-    high = (uint8_t)((deviceId >> 7) & 0x7F);
-    low = (uint8_t)(deviceId & 0x7F);
+    high = (uint8_t) ((deviceId >> 7) & 0x7F);
+    low = (uint8_t) (deviceId & 0x7F);
 }
 
 juce::MidiMessage longUpgradeRequest (int deviceId)
 {
     uint8_t h, l;
     idBytes (deviceId, h, l);
-    const uint8_t bytes[] = {0xF0, 0x1D, 0x03, h, l, 0x00, 0x7F, 0x7F, 0xF7};
-    return juce::MidiMessage (bytes, (int)sizeof (bytes));
+    const uint8_t bytes[] = { 0xF0, 0x1D, 0x03, h, l, 0x00, 0x7F, 0x7F, 0xF7 };
+    return juce::MidiMessage (bytes, (int) sizeof (bytes));
 }
 
 juce::MidiMessage shortUpgradeRequest (int deviceId)
 {
     uint8_t h, l;
     idBytes (deviceId, h, l);
-    const uint8_t bytes[] = {0xF0, 0x1D, 0x03, h, l, 0x55, 0x7F, 0xF7};
-    return juce::MidiMessage (bytes, (int)sizeof (bytes));
+    const uint8_t bytes[] = { 0xF0, 0x1D, 0x03, h, l, 0x55, 0x7F, 0xF7 };
+    return juce::MidiMessage (bytes, (int) sizeof (bytes));
 }
 
 void ReplyFlags::clear()

@@ -66,11 +66,11 @@ namespace bootloader
     /** The bootloader's replies, set on the input thread and read and cleared by the transfer. */
     struct ReplyFlags
     {
-        std::atomic<bool> connectAcknowledged{false};
-        std::atomic<bool> eraseAcknowledged{false};
-        std::atomic<bool> blockAcknowledged{false};
-        std::atomic<bool> resetAcknowledged{false};
-        std::atomic<bool> refusalReceived{false};
+        std::atomic<bool> connectAcknowledged { false };
+        std::atomic<bool> eraseAcknowledged { false };
+        std::atomic<bool> blockAcknowledged { false };
+        std::atomic<bool> resetAcknowledged { false };
+        std::atomic<bool> refusalReceived { false };
 
         void clear();
     };

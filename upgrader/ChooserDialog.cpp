@@ -24,7 +24,7 @@ bool GuardedDialogWindow::escapeKeyPressed()
 bool GuardedDialogWindow::keyPressed (const juce::KeyPress& key)
 {
     if (auto* content = getContentComponent())
-        if (!content->hasKeyboardFocus (true) && content->keyPressed (key))
+        if (! content->hasKeyboardFocus (true) && content->keyPressed (key))
             return true;
     return DialogWindow::keyPressed (key);
 }

@@ -29,8 +29,8 @@ public:
 private:
     juce::String selectedName;
     juce::ComboBox deviceBox;
-    juce::TextButton cancelButton{"Cancel"};
-    juce::TextButton okButton{"OK"};
+    juce::TextButton cancelButton { "Cancel" };
+    juce::TextButton okButton { "OK" };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DeviceSelectComponent)
 };

@@ -26,15 +26,19 @@ namespace
     constexpr int probeRedirects = 5;
     constexpr int downloadSliceMs = 50;
 
-    bool isSuccessStatus (int status) { return status >= 200 && status <= 299; }
+    bool isSuccessStatus (int status)
+    {
+        return status >= 200 && status <= 299;
+    }
 
     bool serverAnswers (const juce::URL& document)
     {
         int status = 0;
-        auto stream = document.createInputStream (juce::URL::InputStreamOptions (juce::URL::ParameterHandling::inAddress)
-                                                      .withConnectionTimeoutMs (probeTimeoutMs)
-                                                      .withNumRedirectsToFollow (probeRedirects)
-                                                      .withStatusCode (&status));
+        auto stream =
+            document.createInputStream (juce::URL::InputStreamOptions (juce::URL::ParameterHandling::inAddress)
+                                            .withConnectionTimeoutMs (probeTimeoutMs)
+                                            .withNumRedirectsToFollow (probeRedirects)
+                                            .withStatusCode (&status));
         return stream != nullptr && isSuccessStatus (status);
     }
 
@@ -146,8 +150,8 @@ FirmwareDownload downloadFirmwareImage (const juce::URL& address, const std::opt
     // Anything larger than the transfer accepts is refused without reading it into memory.
     const bool plausibleSize = target.getSize() < bootloader::imageSizeLimit;
 
-    if (transferred && plausibleSize && target.loadFileAsData (image)
-        && isAcceptableFirmwareImage (image, expectedSha256))
+    if (transferred && plausibleSize && target.loadFileAsData (image) &&
+        isAcceptableFirmwareImage (image, expectedSha256))
     {
         download.result = juce::Result::ok();
     }

@@ -16,7 +16,7 @@ void FirmwareImage::load (const juce::File& newFile)
     if (stream.openedOk())
         stream.readIntoMemoryBlock (bytes, bootloader::imageSizeLimit);
 
-    size = (uint32_t)bytes.getSize();
+    size = (uint32_t) bytes.getSize();
     data.setSize (size + 1, true);
     if (size > 0)
         data.copyFrom (bytes.getData(), 0, size);

@@ -46,7 +46,7 @@ juce::ValueTree FirmwareSelectComponent::getSelectedEntry() const
 juce::URL FirmwareSelectComponent::getSelectedUrl() const
 {
     const auto entry = getSelectedEntry();
-    if (!entry.isValid())
+    if (! entry.isValid())
         return {};
     return juce::URL (firmwareDownloadAddress (entry));
 }

@@ -29,8 +29,8 @@ public:
 
 private:
     juce::ComboBox versionBox;
-    juce::TextButton cancelButton{"Cancel"};
-    juce::TextButton okButton{"OK"};
+    juce::TextButton cancelButton { "Cancel" };
+    juce::TextButton okButton { "OK" };
     juce::ValueTree firmwares;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FirmwareSelectComponent)

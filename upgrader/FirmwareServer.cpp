@@ -3,7 +3,7 @@
 // A reserved example domain until the maker names the real server; a build for release sets
 // -DORDO_FIRMWARE_SERVER_ROOT=https://.../ in the CMake cache.
 #ifndef ORDO_FIRMWARE_SERVER_ROOT
- #define ORDO_FIRMWARE_SERVER_ROOT "https://firmware.example.com/tastrobox/"
+#define ORDO_FIRMWARE_SERVER_ROOT "https://firmware.example.com/tastrobox/"
 #endif
 
 namespace orlo

@@ -7,7 +7,7 @@ namespace orlo
 
 int currentWindowsVersionIndex()
 {
-    return (int)juce::SystemStats::getOperatingSystemType() - 0x200;
+    return (int) juce::SystemStats::getOperatingSystemType() - 0x200;
 }
 
 int& windowsVersionIndex()
@@ -94,27 +94,27 @@ juce::Result FirmwareTransfer::failWith (const char* text)
 
 juce::Result FirmwareTransfer::run (const uint8_t* image, uint32_t imageSize, int productCode)
 {
-    if (image == nullptr || imageSize < (uint32_t)smallestImageSize || imageSize >= (uint32_t)imageSizeLimit)
+    if (image == nullptr || imageSize < (uint32_t) smallestImageSize || imageSize >= (uint32_t) imageSizeLimit)
         return failWith (transferText::wrongFile);
 
     flags.clear();
     pacing = windowsVersionIndex() >= 7;
     pacingCount = 0;
 
-    const int size = (int)imageSize;
+    const int size = (int) imageSize;
     const int total = size + 3;
 
     owner.setUpgradeProgress (0, total);
     owner.setStatusText ("Connecting...");
     sendCommand (connectFrame());
-    if (!await (flags.connectAcknowledged, 1))
+    if (! await (flags.connectAcknowledged, 1))
         return failWith (transferText::noConnect);
 
     clock.sleep (settleMilliseconds);
     owner.setUpgradeProgress (1, total);
     owner.setStatusText ("Erasing...");
     sendCommand (eraseFrame (productCode));
-    if (!await (flags.eraseAcknowledged, 1))
+    if (! await (flags.eraseAcknowledged, 1))
         return failWith (transferText::noErase);
 
     clock.sleep (settleMilliseconds);
@@ -128,7 +128,7 @@ juce::Result FirmwareTransfer::run (const uint8_t* image, uint32_t imageSize, in
         flags.blockAcknowledged = false;
         sendBytes (block.data(), block.size());
 
-        if (!await (flags.blockAcknowledged, waitPeriodsPerBlock))
+        if (! await (flags.blockAcknowledged, waitPeriodsPerBlock))
             return failWith (transferText::noWrite);
 
         offset += bytesPerBlock;
@@ -141,7 +141,7 @@ juce::Result FirmwareTransfer::run (const uint8_t* image, uint32_t imageSize, in
     sendCommand (resetFrame());
 
     // A refusal at any time since the start means the unit has to be power-cycled.
-    if (!await (flags.resetAcknowledged, 1, true))
+    if (! await (flags.resetAcknowledged, 1, true))
         return failWith (transferText::powerCycle);
 
     flags.clear();
@@ -172,7 +172,7 @@ void releaseUpgradeModeDevices (ordo::midi::MidiPortLayer& layer, UpgradeClock& 
 
     for (int i = 0; i < names.size(); ++i)
     {
-        if (!isUpgradePortName (names[i], true))
+        if (! isUpgradePortName (names[i], true))
             continue;
 
         // The list may have changed since it was read: only reset a port that still bears the name.

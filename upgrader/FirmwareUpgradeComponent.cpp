@@ -59,7 +59,7 @@ FirmwareUpgradeComponent::FirmwareUpgradeComponent (int code, bool useServer,
 
     for (int i = 0; i < wizard::stepCount; ++i)
     {
-        const auto index = (size_t)i;
+        const auto index = (size_t) i;
         const juce::String number (i + 1);
 
         stepTitleLabels[index].setText ("Step " + number, juce::dontSendNotification);
@@ -112,7 +112,7 @@ void FirmwareUpgradeComponent::resized()
     statusLabel.setBounds (layout.status);
     progressBar.setBounds (layout.progressBar);
 
-    for (size_t i = 0; i < (size_t)wizard::stepCount; ++i)
+    for (size_t i = 0; i < (size_t) wizard::stepCount; ++i)
     {
         stepTitleLabels[i].setBounds (layout.stepTitles[i]);
         stepButtons[i].setBounds (layout.stepButtons[i]);
@@ -126,16 +126,16 @@ void FirmwareUpgradeComponent::resized()
 
 bool FirmwareUpgradeComponent::keyPressed (const juce::KeyPress& key)
 {
-    const auto code = juce::CharacterFunctions::toUpperCase ((juce::juce_wchar)key.getKeyCode());
+    const auto code = juce::CharacterFunctions::toUpperCase ((juce::juce_wchar) key.getKeyCode());
 
     if (code == 'T')
     {
-        testMode = !testMode;
+        testMode = ! testMode;
         setDialogTitle (wizard::titleForModes (testMode, true));
     }
     else if (code == 'M')
     {
-        serverMode = !serverMode;
+        serverMode = ! serverMode;
         setDialogTitle (wizard::titleForModes (testMode, serverMode));
     }
     else if (key.getKeyCode() == juce::KeyPress::F1Key)
@@ -198,13 +198,13 @@ int FirmwareUpgradeComponent::getCurrentStep() const
 void FirmwareUpgradeComponent::updateStepButtons()
 {
     for (int i = 0; i < wizard::stepCount; ++i)
-        stepButtons[(size_t)i].setEnabled (wizard::isStepButtonEnabled (i, currentStep));
+        stepButtons[(size_t) i].setEnabled (wizard::isStepButtonEnabled (i, currentStep));
 }
 
 void FirmwareUpgradeComponent::setStepButtonsBusy (bool busy)
 {
     for (auto& button : stepButtons)
-        button.setEnabled (!busy);
+        button.setEnabled (! busy);
 }
 
 void FirmwareUpgradeComponent::setTitleStatus (const juce::String& text)
@@ -246,7 +246,7 @@ void FirmwareUpgradeComponent::connect()
 
     for (int attempt = 1; attempt <= 5; ++attempt)
     {
-        if (!listMidiPortNames (false).isEmpty())
+        if (! listMidiPortNames (false).isEmpty())
             break;
         dialogs->pause (100, 10);
         setTitleStatus ("(" + juce::String (attempt) + ")");
@@ -323,7 +323,7 @@ void FirmwareUpgradeComponent::activate()
 
     upgradePortName = chooser.getSelectedName();
 
-    if (!testMode && !looksLikeUpgradePort (upgradePortName))
+    if (! testMode && ! looksLikeUpgradePort (upgradePortName))
     {
         dialogs->showMessage (Icon::warning, texts::wrongPortTitle, texts::wrongPortText);
         backToErased();
@@ -354,7 +354,7 @@ void FirmwareUpgradeComponent::obtainFirmware()
     setConnectAndEraseEnabled (false);
     createHandlerIfNeeded();
 
-    if (!serverMode)
+    if (! serverMode)
     {
         useFirmwareFile();
         return;
@@ -384,7 +384,7 @@ void FirmwareUpgradeComponent::obtainFirmware()
     if (download.file != nullptr)
         chosenFirmwareFile = download.file->getFile();
 
-    if (!download.succeeded())
+    if (! download.succeeded())
     {
         dialogs->showMessage (Icon::warning, texts::downloadFailedTitle, texts::downloadFailedText);
         return;
@@ -398,12 +398,12 @@ void FirmwareUpgradeComponent::obtainFirmware()
 bool FirmwareUpgradeComponent::useFirmwareFile()
 {
     const auto chosen = dialogs->chooseFile (texts::chooseFileTitle, chosenFirmwareFile, texts::firmwareFilePattern);
-    if (!chosen.has_value())
+    if (! chosen.has_value())
         return false;
 
     chosenFirmwareFile = *chosen;
 
-    if (!firmwareFileNameSuitsProduct (chosenFirmwareFile, handler->getProductCode()))
+    if (! firmwareFileNameSuitsProduct (chosenFirmwareFile, handler->getProductCode()))
     {
         dialogs->showMessage (Icon::warning, texts::loadFileTitle, texts::wrongFirmwareText);
         return false;
@@ -456,11 +456,11 @@ int runWizardDialogModal (int productCode, juce::Component* centreAround, bool s
     windowsVersionIndex() = currentWindowsVersionIndex();
 
     auto dialogs = createModalWizardDialogs();
-    if (showWarning && !dialogs->confirm (texts::warningTitle, texts::warningText))
+    if (showWarning && ! dialogs->confirm (texts::warningTitle, texts::warningText))
         return 0;
 
     FirmwareUpgradeComponent wizard (productCode, serverMode, std::move (dialogs));
-    return runModalDialog (wizard, texts::wizardTitle, centreAround, [&wizard] { return !wizard.isStepRunning(); });
+    return runModalDialog (wizard, texts::wizardTitle, centreAround, [&wizard] { return ! wizard.isStepRunning(); });
 }
 
 } // namespace orlo

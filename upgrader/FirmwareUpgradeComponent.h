@@ -57,8 +57,8 @@ public:
     juce::File getChosenFirmwareFile() const { return chosenFirmwareFile; }
     MidiInputHandler* getHandler() const { return handler.get(); }
     juce::Label& getStatusLabel() { return statusLabel; }
-    juce::TextButton& getStepButton (int step) { return stepButtons[(size_t)step]; }
-    juce::Label& getStepTextLabel (int step) { return stepTextLabels[(size_t)step]; }
+    juce::TextButton& getStepButton (int step) { return stepButtons[(size_t) step]; }
+    juce::Label& getStepTextLabel (int step) { return stepTextLabels[(size_t) step]; }
 
     // The steps, as their buttons run them.
     void connect();
@@ -86,7 +86,7 @@ private:
     juce::CriticalSection stepLock;
     int currentStep = wizard::noStep;
     double progress = 0.0;
-    juce::ProgressBar progressBar{progress};
+    juce::ProgressBar progressBar { progress };
 
     juce::String deviceName;
     juce::String upgradePortName;

@@ -11,12 +11,12 @@ const ProductTable& builtInProducts()
 {
     // Only the models this program was written for. Further models fit the same row format;
     // their patterns must keep the test order (specific before general).
-    static const ProductTable table{
-        {141, "Tastrobox 3 Vint", {{"*tastrobox?3?vint*", 100}}, {}, "firmware.xml"},
-        {142, "Tastrobox 4 Vint", {{"*tastrobox?4?vint*", 101}}, {}, "firmware.xml"},
-        {143, "Tastrobox 5 Vint", {{"*tastrobox?5?vint*", 102}}, {}, "firmware.xml"},
-        {144, "Tastrobox 6 Vint", {{"*tastrobox?6?vint*", 103}}, {}, "firmware.xml"},
-        {145, "Tastrobox 8 Vint", {{"*tastrobox?8?vint*", 104}}, {}, "firmware.xml"},
+    static const ProductTable table {
+        { 141, "Tastrobox 3 Vint", { { "*tastrobox?3?vint*", 100 } }, {}, "firmware.xml" },
+        { 142, "Tastrobox 4 Vint", { { "*tastrobox?4?vint*", 101 } }, {}, "firmware.xml" },
+        { 143, "Tastrobox 5 Vint", { { "*tastrobox?5?vint*", 102 } }, {}, "firmware.xml" },
+        { 144, "Tastrobox 6 Vint", { { "*tastrobox?6?vint*", 103 } }, {}, "firmware.xml" },
+        { 145, "Tastrobox 8 Vint", { { "*tastrobox?8?vint*", 104 } }, {}, "firmware.xml" },
     };
     return table;
 }
@@ -56,7 +56,7 @@ std::vector<std::pair<juce::String, int>> portPatternsInTestOrder (const Product
     for (auto& row : table)
         for (auto& p : row.portPatterns)
             if (p.pattern != nullptr)
-                entries.push_back ({p.testOrder, juce::String::fromUTF8 (p.pattern), row.code});
+                entries.push_back ({ p.testOrder, juce::String::fromUTF8 (p.pattern), row.code });
 
     std::stable_sort (entries.begin(), entries.end(),
                       [] (const Entry& a, const Entry& b) { return a.order < b.order; });
@@ -110,7 +110,7 @@ bool firmwareFileMatchesProduct (const juce::String& name, int productCode, cons
 
 bool isUpgradePortName (const juce::String& portName, bool required)
 {
-    return !required || portName.contains (upgradePortName);
+    return ! required || portName.contains (upgradePortName);
 }
 
 bool looksLikeUpgradePort (const juce::String& portName)

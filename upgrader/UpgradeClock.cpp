@@ -17,9 +17,9 @@ void RealUpgradeClock::poll (int milliseconds, const std::function<bool()>& repl
     const auto end = juce::Time::getMillisecondCounterHiRes() + milliseconds;
 
     // Short slices, so a reply that comes early ends the poll early instead of after the full period.
-    while (!(replyArrived && replyArrived()) && juce::Time::getMillisecondCounterHiRes() < end)
+    while (! (replyArrived && replyArrived()) && juce::Time::getMillisecondCounterHiRes() < end)
     {
-        if (!onMessageThread || !messageManager->runDispatchLoopUntil (1))
+        if (! onMessageThread || ! messageManager->runDispatchLoopUntil (1))
             juce::Thread::sleep (1);
     }
 }

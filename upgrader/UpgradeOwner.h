@@ -23,7 +23,7 @@ public:
 /** The wizard's progress value for a transfer that has reached value out of total. */
 inline double upgradeProgressFraction (int value, int total)
 {
-    return total == 0 ? 0.8 : 0.8 + 0.2 * (double)value / (double)total;
+    return total == 0 ? 0.8 : 0.8 + 0.2 * (double) value / (double) total;
 }
 
 } // namespace orlo

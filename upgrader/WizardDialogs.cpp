@@ -48,7 +48,7 @@ namespace
                                               const juce::String& pattern) override
         {
             juce::FileChooser chooser (title, start, pattern);
-            if (!chooser.browseForFileToOpen())
+            if (! chooser.browseForFileToOpen())
                 return std::nullopt;
             return chooser.getResult();
         }

@@ -59,7 +59,7 @@ double progressForCompletedStep (int completedStep)
 {
     if (completedStep < 0)
         return 0.0;
-    return (completedStep + 1) / (double)stepCount;
+    return (completedStep + 1) / (double) stepCount;
 }
 
 double upgradeProgress (int value, int total)
@@ -68,7 +68,7 @@ double upgradeProgress (int value, int total)
         return 0.8;
     // The last block of an image that is not a whole number of blocks counts a little past the
     // end; a bar above 1.0 would be drawn as "still busy" just as the transfer finishes.
-    return juce::jmin (1.0, 0.8 + 0.2 * (double)value / (double)total);
+    return juce::jmin (1.0, 0.8 + 0.2 * (double) value / (double) total);
 }
 
 juce::String titleWithStatus (const juce::String& status)
@@ -84,7 +84,7 @@ juce::String titleForModes (bool testMode, bool serverMode)
     juce::String title (texts::wizardTitle);
     if (testMode)
         title << ".";
-    if (!serverMode)
+    if (! serverMode)
         title << " [M]";
     return title;
 }

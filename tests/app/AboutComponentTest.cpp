@@ -34,7 +34,7 @@ TEST (AboutComponent, ChildrenHaveTheirTextsAndPlaces)
     ASSERT_NE (noticeLabel, nullptr);
 
     // Five pixels a character at least, widened so the whole notice shows, and clear of the link.
-    const int textWidth = (int)std::ceil (noticeLabel->getFont().getStringWidthFloat (notice)) +
+    const int textWidth = (int) std::ceil (noticeLabel->getFont().getStringWidthFloat (notice)) +
                           noticeLabel->getBorderSize().getLeftAndRight();
     const int noticeWidth = noticeLabel->getWidth();
     EXPECT_GE (noticeWidth, notice.length() * 5);
@@ -42,10 +42,10 @@ TEST (AboutComponent, ChildrenHaveTheirTextsAndPlaces)
     EXPECT_LE (13 + noticeWidth, 393);
 
     const ChildCase cases[] = {
-        {0, "new label", "Tastrobox Vint Ordo", {10, 72, 480, 56}},
-        {1, "NoticeLabel", notice.toRawUTF8(), {13, 243, noticeWidth, 24}},
-        {2, "About Us", "About Us", {393, 242, 94, 24}}, // a button is named by its text
-        {3, "VersionLabel", "v1.18 Build35", {16, 128, 150, 24}},
+        { 0, "new label", "Tastrobox Vint Ordo", { 10, 72, 480, 56 } },
+        { 1, "NoticeLabel", notice.toRawUTF8(), { 13, 243, noticeWidth, 24 } },
+        { 2, "About Us", "About Us", { 393, 242, 94, 24 } }, // a button is named by its text
+        { 3, "VersionLabel", "v1.18 Build35", { 16, 128, 150, 24 } },
     };
 
     for (const auto& c : cases)
@@ -81,9 +81,9 @@ TEST (AboutComponent, NoticeLinkFontsAndColours)
         bool bold;
         juce::Justification justification;
     };
-    const LabelCase labels[] = {{name, 50.0f, true, juce::Justification::centred},
-                                {notice, 15.0f, false, juce::Justification::centredLeft},
-                                {version, 18.0f, false, juce::Justification::centred}};
+    const LabelCase labels[] = { { name, 50.0f, true, juce::Justification::centred },
+                                 { notice, 15.0f, false, juce::Justification::centredLeft },
+                                 { version, 18.0f, false, juce::Justification::centred } };
     for (const auto& c : labels)
     {
         SCOPED_TRACE (c.label->getName());

@@ -7,7 +7,8 @@ using ordo::cli::Arguments;
 
 TEST (CliArguments, OptionsAndPositionals)
 {
-    auto parsed = Arguments::parse ({ "map.ordo", "--port", "Tastrobox 5 Vint", "--product", "143" }, { "port", "product" });
+    auto parsed =
+        Arguments::parse ({ "map.ordo", "--port", "Tastrobox 5 Vint", "--product", "143" }, { "port", "product" });
     ASSERT_TRUE (parsed);
     EXPECT_EQ (parsed->positional(), juce::StringArray ("map.ordo"));
     EXPECT_EQ (parsed->get ("port"), "Tastrobox 5 Vint");
@@ -23,10 +24,21 @@ TEST (CliArguments, RejectsUnknownOrValuelessOptions)
 
 TEST (CliArguments, Integers)
 {
-    struct Case { const char* text; std::optional<int> expected; };
-    const Case cases[] = { { "143", 143 }, { "-1", -1 }, { "0", 0 }, { "", std::nullopt }, { "14x", std::nullopt },
-                           { "-", std::nullopt }, { "9999999999", std::nullopt }, { " 1", std::nullopt },
-                           { "2147483647", 2147483647 }, { "-2147483648", -2147483647 - 1 },
+    struct Case
+    {
+        const char* text;
+        std::optional<int> expected;
+    };
+    const Case cases[] = { { "143", 143 },
+                           { "-1", -1 },
+                           { "0", 0 },
+                           { "", std::nullopt },
+                           { "14x", std::nullopt },
+                           { "-", std::nullopt },
+                           { "9999999999", std::nullopt },
+                           { " 1", std::nullopt },
+                           { "2147483647", 2147483647 },
+                           { "-2147483648", -2147483647 - 1 },
                            { "2147483648", std::nullopt } };
     for (const auto& c : cases)
         EXPECT_EQ (Arguments::parseInteger (c.text), c.expected) << c.text;
@@ -36,6 +48,6 @@ TEST (CliArguments, UsageErrorsGiveStatusTwo)
 {
     EXPECT_EQ (ordo::cli::run ({}), 2);
     EXPECT_EQ (ordo::cli::run ({ "frobnicate" }), 2);
-    EXPECT_EQ (ordo::cli::run ({ "send", "map.ordo" }), 2);           // --port is required
+    EXPECT_EQ (ordo::cli::run ({ "send", "map.ordo" }), 2); // --port is required
     EXPECT_EQ (ordo::cli::run ({ "ports", "extra" }), 2);
 }

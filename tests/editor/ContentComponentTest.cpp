@@ -1,5 +1,5 @@
-#include "EditorTestEnvironment.h"
 #include "editor/ContentComponent.h"
+#include "EditorTestEnvironment.h"
 #include "editor/DeviceSelectComponent.h"
 #include "model/Identifiers.h"
 
@@ -18,7 +18,10 @@ struct ScriptedDialogs : public EditorDialogs
         std::function<int (DeviceSelectComponent&)> chooser;
     };
 
-    explicit ScriptedDialogs (Script& s) : script (s) {}
+    explicit ScriptedDialogs (Script& s)
+        : script (s)
+    {
+    }
 
     void showWarning (const juce::String& title, const juce::String& message) override
     {

@@ -15,10 +15,14 @@ TEST (ControllerPorts, OfferOnlyTheFamilysPortsOnceEachInSystemOrder)
     const Case cases[] = {
         { "nothing", {}, {}, "" },
         { "strangers and lower case", { "Midi Through", "tastrobox 5 vint", "Orlo MIDI" }, {}, "" },
-        { "both word pairs, in order", { "Synth", "Tastrobox 5 Vint", "orlo midi 2" }, { "Tastrobox 5 Vint", "orlo midi 2" },
+        { "both word pairs, in order",
+          { "Synth", "Tastrobox 5 Vint", "orlo midi 2" },
+          { "Tastrobox 5 Vint", "orlo midi 2" },
           "Tastrobox 5 Vint" },
-        { "duplicates and blanks", { "orlo midi", "   ", "", "orlo midi", "MIDIIN2 (Tastrobox 8 Vint)", "ORLO MIDI" },
-          { "orlo midi", "MIDIIN2 (Tastrobox 8 Vint)" }, "MIDIIN2 (Tastrobox 8 Vint)" },
+        { "duplicates and blanks",
+          { "orlo midi", "   ", "", "orlo midi", "MIDIIN2 (Tastrobox 8 Vint)", "ORLO MIDI" },
+          { "orlo midi", "MIDIIN2 (Tastrobox 8 Vint)" },
+          "MIDIIN2 (Tastrobox 8 Vint)" },
         // Offered as family members, but no model of the family: nothing to adopt.
         { "no known model", { "Tastrobox 3Vint", "Tastrobox 7 Vint" }, { "Tastrobox 3Vint", "Tastrobox 7 Vint" }, "" },
     };
@@ -30,7 +34,8 @@ TEST (ControllerPorts, OfferOnlyTheFamilysPortsOnceEachInSystemOrder)
         EXPECT_EQ (findDefaultDeviceName (c.outputs), juce::String (c.defaultName));
     }
 
-    const std::pair<int, int> models[] = { { 140, -1 }, { 141, 0 }, { 143, 2 }, { 145, 4 }, { 146, -1 }, { 2000, -1 }, { 0, -1 } };
+    const std::pair<int, int> models[] = { { 140, -1 }, { 141, 0 },   { 143, 2 }, { 145, 4 },
+                                           { 146, -1 }, { 2000, -1 }, { 0, -1 } };
     for (const auto& [code, index] : models)
         EXPECT_EQ (modelIndexOf (code), index) << code;
 }

@@ -1,14 +1,14 @@
 #pragma once
 
-#include "support/FakePortLayer.h"
 #include "editor/ControllerPorts.h"
 #include "model/Karvo.h"
 #include "model/LabelTables.h"
 #include "model/MappingTree.h"
 #include "model/ParameterBlock.h"
+#include "support/FakePortLayer.h"
 
-#include <gtest/gtest.h>
 #include <cstdlib>
+#include <gtest/gtest.h>
 
 namespace editortest
 {

@@ -7,7 +7,15 @@ namespace
 {
 using editortest::EditorTest;
 
-enum class Edit { channel, curve, octave, transposition, value, sustain };
+enum class Edit
+{
+    channel,
+    curve,
+    octave,
+    transposition,
+    value,
+    sustain
+};
 
 struct EditCase
 {
@@ -24,19 +32,30 @@ struct EditCase
 };
 
 const EditCase editCases[] = {
-    { "keyboard channel 16", ControlMode::cubase, MixerSection::keyboard, Edit::channel, 16, &ids::chan, 16, 'k', 0, 0, 0x9f },
+    { "keyboard channel 16", ControlMode::cubase, MixerSection::keyboard, Edit::channel, 16, &ids::chan, 16, 'k', 0, 0,
+      0x9f },
     { "keyboard curve 3", ControlMode::cubase, MixerSection::keyboard, Edit::curve, 2, &ids::curve, 2, 'k', 0, 3, 2 },
-    { "keyboard octave +2", ControlMode::cubase, MixerSection::keyboard, Edit::octave, 10, &ids::octave, 10, 'k', 0, 1, 10 },
-    { "keyboard transposition 0", ControlMode::cubase, MixerSection::keyboard, Edit::transposition, 4, &ids::transposition, 8, 'k', 0, 2, 8 },
-    { "pitch wheel channel 3", ControlMode::cubase, MixerSection::pitchWheel, Edit::channel, 3, &ids::chan, 3, 'p', 2, 1, 0xe2 },
-    { "expression value 7", ControlMode::logic, MixerSection::expressionInput, Edit::value, 7, &ids::value, 7, 'p', 1, 2, 7 },
-    { "sustain by loosening", ControlMode::cubase, MixerSection::sustainInput, Edit::sustain, 1, &ids::sustain, 1, 'p', 0, 3, 127 },
-    { "sustain by loosening, second byte", ControlMode::cubase, MixerSection::sustainInput, Edit::sustain, 1, &ids::sustain, 1, 'p', 0, 4, 0 },
-    { "knob channel in a user mode", ControlMode::userDefined, MixerSection::knobUpperHalf, Edit::channel, 3, &ids::chan, 3, 'j', 0, 1, 0xb2 },
-    { "knob value in HUI mode", ControlMode::proTools, MixerSection::knobLowerHalf, Edit::value, 20, &ids::value, 20, 'j', 1, 2, 20 },
+    { "keyboard octave +2", ControlMode::cubase, MixerSection::keyboard, Edit::octave, 10, &ids::octave, 10, 'k', 0, 1,
+      10 },
+    { "keyboard transposition 0", ControlMode::cubase, MixerSection::keyboard, Edit::transposition, 4,
+      &ids::transposition, 8, 'k', 0, 2, 8 },
+    { "pitch wheel channel 3", ControlMode::cubase, MixerSection::pitchWheel, Edit::channel, 3, &ids::chan, 3, 'p', 2,
+      1, 0xe2 },
+    { "expression value 7", ControlMode::logic, MixerSection::expressionInput, Edit::value, 7, &ids::value, 7, 'p', 1,
+      2, 7 },
+    { "sustain by loosening", ControlMode::cubase, MixerSection::sustainInput, Edit::sustain, 1, &ids::sustain, 1, 'p',
+      0, 3, 127 },
+    { "sustain by loosening, second byte", ControlMode::cubase, MixerSection::sustainInput, Edit::sustain, 1,
+      &ids::sustain, 1, 'p', 0, 4, 0 },
+    { "knob channel in a user mode", ControlMode::userDefined, MixerSection::knobUpperHalf, Edit::channel, 3,
+      &ids::chan, 3, 'j', 0, 1, 0xb2 },
+    { "knob value in HUI mode", ControlMode::proTools, MixerSection::knobLowerHalf, Edit::value, 20, &ids::value, 20,
+      'j', 1, 2, 20 },
     // Reaper, Studio One, Reason and Bitwig keep knob edits out of the block.
-    { "knob channel in Studio One", ControlMode::studioOne, MixerSection::knobUpperHalf, Edit::channel, 3, &ids::chan, 3, 'j', 0, 1, 0xb0 },
-    { "knob value in Bitwig", ControlMode::bitwig, MixerSection::knobLowerHalf, Edit::value, 99, &ids::value, 99, 'j', 1, 2, 10 },
+    { "knob channel in Studio One", ControlMode::studioOne, MixerSection::knobUpperHalf, Edit::channel, 3, &ids::chan,
+      3, 'j', 0, 1, 0xb0 },
+    { "knob value in Bitwig", ControlMode::bitwig, MixerSection::knobLowerHalf, Edit::value, 99, &ids::value, 99, 'j',
+      1, 2, 10 },
 };
 
 juce::uint8 blockByte (char group, int record, int byte)
@@ -44,9 +63,12 @@ juce::uint8 blockByte (char group, int record, int byte)
     const auto& block = parameterBlock();
     switch (group)
     {
-        case 'k': return block.keysRecord[(size_t) byte];
-        case 'p': return block.pedalWheelRecords[(size_t) record][(size_t) byte];
-        default:  return block.jogWheelRecords[(size_t) record][(size_t) byte];
+        case 'k':
+            return block.keysRecord[(size_t) byte];
+        case 'p':
+            return block.pedalWheelRecords[(size_t) record][(size_t) byte];
+        default:
+            return block.jogWheelRecords[(size_t) record][(size_t) byte];
     }
 }
 
@@ -54,12 +76,24 @@ void apply (MappableButton& button, Edit edit, int argument)
 {
     switch (edit)
     {
-        case Edit::channel:       button.setChannel (argument); break;
-        case Edit::curve:         button.setCurve (argument); break;
-        case Edit::octave:        button.setOctave (argument); break;
-        case Edit::transposition: button.setTransposition (argument); break;
-        case Edit::value:         button.setMessageValue (argument); break;
-        case Edit::sustain:       button.setSustainPolarity (argument); break;
+        case Edit::channel:
+            button.setChannel (argument);
+            break;
+        case Edit::curve:
+            button.setCurve (argument);
+            break;
+        case Edit::octave:
+            button.setOctave (argument);
+            break;
+        case Edit::transposition:
+            button.setTransposition (argument);
+            break;
+        case Edit::value:
+            button.setMessageValue (argument);
+            break;
+        case Edit::sustain:
+            button.setSustainPolarity (argument);
+            break;
     }
 }
 } // namespace
@@ -121,15 +155,16 @@ TEST_F (MappableButtonTest, SurfaceNamesItsControlsAndKeepsTheDisplayKeysOutOfRe
     MixerSection surface;
     surface.resized();
 
-    const char* names[] = { "Keyboard", "Sustain pedal input", "Expression pedal input", "Pitch wheel",
-                            "Modulation wheel", "Knob, upper half", "Knob, lower half" };
+    const char* names[] = { "Keyboard",         "Sustain pedal input", "Expression pedal input", "Pitch wheel",
+                            "Modulation wheel", "Knob, upper half",    "Knob, lower half" };
     for (int i = 0; i < MixerSection::numSelectableControls; ++i)
     {
         auto& button = surface.getControl ((MixerSection::Control) i);
         EXPECT_EQ (button.getTooltip(), juce::String (names[i]));
         EXPECT_EQ (button.getTitle(), juce::String (names[i]));
         EXPECT_EQ (button.getControlId(), i + 1);
-        EXPECT_EQ (button.findColour (juce::TextButton::buttonOnColourId), juce::Colour (MappableButton::selectionColour));
+        EXPECT_EQ (button.findColour (juce::TextButton::buttonOnColourId),
+                   juce::Colour (MappableButton::selectionColour));
     }
 
     EXPECT_EQ (surface.getControl (MixerSection::keyboard).getBounds(), juce::Rectangle<int> (247, 54, 675, 174));
@@ -149,9 +184,10 @@ TEST_F (MappableButtonTest, SurfaceNamesItsControlsAndKeepsTheDisplayKeysOutOfRe
 
     // Pictures lie under the buttons that cover them.
     const auto& children = surface.getChildren();
-    const auto firstPicture = std::find_if (children.begin(), children.end(),
-                                            [] (auto* c) { return dynamic_cast<juce::ImageComponent*> (c) != nullptr; });
-    EXPECT_LT (firstPicture - children.begin(), surface.getIndexOfChildComponent (&surface.getControl (MixerSection::keyboard)));
+    const auto firstPicture = std::find_if (
+        children.begin(), children.end(), [] (auto* c) { return dynamic_cast<juce::ImageComponent*> (c) != nullptr; });
+    EXPECT_LT (firstPicture - children.begin(),
+               surface.getIndexOfChildComponent (&surface.getControl (MixerSection::keyboard)));
     int lastPicture = -1;
     for (int i = 0; i < children.size(); ++i)
         if (dynamic_cast<juce::ImageComponent*> (children[i]) != nullptr)

@@ -17,17 +17,21 @@ TEST (CaptureFormat, OneLinePerMessageWithUpperCaseHex)
         juce::String line;
     };
     const Case cases[] = {
-        {0, true, "Tastrobox 5 Vint", {0x8F, 0x7F, 0x7F}, "0\tout\tTastrobox 5 Vint\t8F 7F 7F"},
-        {1234567, false, "Orlo firmware upgrade", {0x9F, 0x01, 0x00}, "1234567\tin\tOrlo firmware upgrade\t9F 01 00"},
-        {42,
-         true,
-         "x",
-         {0xF0, 0x1D, 0x03, 0x01, 0x0D, 0x00, 0x02, 0x7F, 0xF7},
-         "42\tout\tx\tF0 1D 03 01 0D 00 02 7F F7"},
-        {7, true, "tab\there\nand", {0xFE}, "7\tout\ttab here and\tFE"},
+        { 0, true, "Tastrobox 5 Vint", { 0x8F, 0x7F, 0x7F }, "0\tout\tTastrobox 5 Vint\t8F 7F 7F" },
+        { 1234567,
+          false,
+          "Orlo firmware upgrade",
+          { 0x9F, 0x01, 0x00 },
+          "1234567\tin\tOrlo firmware upgrade\t9F 01 00" },
+        { 42,
+          true,
+          "x",
+          { 0xF0, 0x1D, 0x03, 0x01, 0x0D, 0x00, 0x02, 0x7F, 0xF7 },
+          "42\tout\tx\tF0 1D 03 01 0D 00 02 7F F7" },
+        { 7, true, "tab\there\nand", { 0xFE }, "7\tout\ttab here and\tFE" },
     };
     for (const auto& c : cases)
-        EXPECT_EQ (formatCaptureLine (c.micros, c.outgoing, c.port, c.bytes.data(), (int)c.bytes.size()), c.line);
+        EXPECT_EQ (formatCaptureLine (c.micros, c.outgoing, c.port, c.bytes.data(), (int) c.bytes.size()), c.line);
 }
 
 TEST (CapturingPortLayer, RecordsSentAndReceivedMessagesInOrder)
@@ -47,7 +51,7 @@ TEST (CapturingPortLayer, RecordsSentAndReceivedMessagesInOrder)
     auto out = layer.openOutput (0);
     ASSERT_NE (out, nullptr);
     out->sendMessageNow (juce::MidiMessage::createSysExMessage (
-        std::vector<juce::uint8>{0x1D, 0x03, 0x01, 0x0D, 0x00, 0x7F, 0x7F}.data(), 7));
+        std::vector<juce::uint8> { 0x1D, 0x03, 0x01, 0x0D, 0x00, 0x7F, 0x7F }.data(), 7));
     out = layer.openOutput (0);
     auto in = layer.openInput (0, inbox);
     ASSERT_NE (in, nullptr);
@@ -55,7 +59,7 @@ TEST (CapturingPortLayer, RecordsSentAndReceivedMessagesInOrder)
 
     // Connect frame: lead-in and 17 nibble messages.
     std::vector<int> frame (10, 0x55);
-    frame.insert (frame.end(), {0x1D, 0x03, 0x00, 0x49, 0x7F, 0x00, 0x3A});
+    frame.insert (frame.end(), { 0x1D, 0x03, 0x00, 0x49, 0x7F, 0x00, 0x3A });
     out->sendMessageNow (juce::MidiMessage (0x8F, 0x7F, 0x7F));
     juce::MidiBuffer buffer;
     for (auto b : frame)

@@ -54,13 +54,13 @@ juce::String listOf (MidiPortLayer& layer)
 TEST (VirtualSetup, PortListsKeepNamesAndDropEmptyEntries)
 {
     const std::pair<const char*, const char*> cases[] = {
-        {"", ""},
-        {";", ""},
-        {";;A;;", "A"},
-        {"A;B", "A|B"},
-        {" ;  ;Loop Out ; ", "Loop Out "},
-        {"  Tastrobox-5-Vint  ", "  Tastrobox-5-Vint  "},
-        {"A;A", "A|A"},
+        { "", "" },
+        { ";", "" },
+        { ";;A;;", "A" },
+        { "A;B", "A|B" },
+        { " ;  ;Loop Out ; ", "Loop Out " },
+        { "  Tastrobox-5-Vint  ", "  Tastrobox-5-Vint  " },
+        { "A;A", "A|A" },
     };
     for (const auto& [text, expected] : cases)
         EXPECT_EQ (VirtualSetup::parsePortList (text).joinIntoString ("|"), expected) << text;
@@ -75,7 +75,7 @@ TEST (VirtualMidiBackend, PortsFollowTheControllerThroughAnUpgradeAndRepliesCome
     juce::TemporaryFile state (".json");
     VirtualSetup setup;
     setup.deviceName = "Tastrobox 3 Vint";
-    setup.extraPorts = {"Loop A", "Loop B"};
+    setup.extraPorts = { "Loop A", "Loop B" };
     setup.stateFile = state.getFile();
     VirtualMidiBackend layer (setup);
 
@@ -107,7 +107,7 @@ TEST (VirtualMidiBackend, PortsFollowTheControllerThroughAnUpgradeAndRepliesCome
     sendAll (*out, command (0x02));
 
     ASSERT_TRUE (layer.waitUntilIdle (10000));
-    const std::vector<juce::String> expected{
+    const std::vector<juce::String> expected {
         "Orlo firmware upgrade: 9F 7F 00", "Orlo firmware upgrade: 9F 00 00", "Orlo firmware upgrade: 9F 01 00",
         "Orlo firmware upgrade: 9F 01 00", "Orlo firmware upgrade: 9F 02 00",
     };
@@ -119,8 +119,8 @@ TEST (VirtualMidiBackend, PortsFollowTheControllerThroughAnUpgradeAndRepliesCome
     EXPECT_EQ (listOf (layer), "Tastrobox 3 Vint|Loop A|Loop B / Tastrobox 3 Vint|Loop A|Loop B");
     auto saved = juce::JSON::parse (state.getFile());
     EXPECT_EQ (saved["mode"].toString(), "normal");
-    EXPECT_EQ ((int)saved["firmwareSize"], 700);
-    EXPECT_EQ ((int)saved["blocksWritten"], 2);
+    EXPECT_EQ ((int) saved["firmwareSize"], 700);
+    EXPECT_EQ ((int) saved["blocksWritten"], 2);
 
     // The bootloader port is gone; sending to it or stopping its input harms nothing.
     sendAll (*out, command (0x7F));
@@ -132,7 +132,7 @@ TEST (VirtualMidiBackend, PortsFollowTheControllerThroughAnUpgradeAndRepliesCome
 TEST (VirtualMidiBackend, PlainPortsLeadNowhereAndBadIndexesOpenNothing)
 {
     VirtualSetup setup;
-    setup.extraPorts = {"Loop"};
+    setup.extraPorts = { "Loop" };
     VirtualMidiBackend layer (setup);
 
     EXPECT_EQ (layer.openOutput (-1), nullptr);
@@ -145,7 +145,7 @@ TEST (VirtualMidiBackend, PlainPortsLeadNowhereAndBadIndexesOpenNothing)
     loopIn->start();
     EXPECT_EQ (loopOut->getName(), "Loop");
     sendAll (*loopOut, transmission (143, 2, sequentialData (37)));
-    sendAll (*loopOut, Messages{upgradeRequest (143)});
+    sendAll (*loopOut, Messages { upgradeRequest (143) });
     EXPECT_EQ (listOf (layer), "Tastrobox 5 Vint|Loop / Tastrobox 5 Vint|Loop");
 
     auto out = layer.openOutput (0);
@@ -172,7 +172,7 @@ TEST (VirtualMidiBackend, UnpluggedControllerVanishesAndStateIsWrittenAtExit)
 
         normalOut = layer.openOutput (0);
         sendAll (*normalOut, transmission (143, 9, sequentialData (37)));
-        sendAll (*normalOut, Messages{upgradeRequest (143)});
+        sendAll (*normalOut, Messages { upgradeRequest (143) });
 
         out = layer.openOutput (0);
         in = layer.openInput (0, inbox);
@@ -192,9 +192,9 @@ TEST (VirtualMidiBackend, UnpluggedControllerVanishesAndStateIsWrittenAtExit)
     }
     auto saved = juce::JSON::parse (state.getFile());
     EXPECT_EQ (saved["mode"].toString(), "bootloader");
-    EXPECT_EQ ((int)saved["controlMode"], 9);
-    EXPECT_EQ ((int)saved["transmissions"], 1);
-    EXPECT_EQ ((int)saved["blocksWritten"], 1);
+    EXPECT_EQ ((int) saved["controlMode"], 9);
+    EXPECT_EQ ((int) saved["transmissions"], 1);
+    EXPECT_EQ ((int) saved["blocksWritten"], 1);
 }
 
 TEST (PortLayer, EnvironmentSelectsTheVirtualBackend)

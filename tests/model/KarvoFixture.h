@@ -5,8 +5,8 @@
 #include "model/ParameterBlock.h"
 #include "model/Sleeper.h"
 
-#include <gtest/gtest.h>
 #include <cstdlib>
+#include <gtest/gtest.h>
 
 /**
     A fresh device link whose settings live in a folder of this test's own, so tests never touch

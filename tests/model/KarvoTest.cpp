@@ -89,7 +89,7 @@ TEST_F (KarvoFixture, SettingsSurviveARestart)
 
 TEST_F (KarvoFixture, SettingsWithoutProductCodeOrWithoutFileKeepTheCurrentOne)
 {
-    link().loadSettings();  // no file: defaults stay
+    link().loadSettings(); // no file: defaults stay
     EXPECT_EQ (link().getModesTree().getNumChildren(), 4);
     restart (false);
 

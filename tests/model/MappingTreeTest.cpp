@@ -19,8 +19,8 @@ juce::String describeControls (const MappingTree& map)
     for (int n = 0; n < 7; ++n)
     {
         auto c = map.getControl (n);
-        auto row = c[ids::id].toString() + " " + c[ids::type].toString() + " " + c[ids::chan].toString() + " "
-                   + c[ids::value].toString();
+        auto row = c[ids::id].toString() + " " + c[ids::type].toString() + " " + c[ids::chan].toString() + " " +
+                   c[ids::value].toString();
         if (c.hasProperty (ids::octave))
             row << " octave " << c[ids::octave].toString();
         if (c.hasProperty (ids::sustain))
@@ -50,7 +50,7 @@ TEST (MappingTree, LayoutOfAModeMap)
         const auto control = controls.getChild (n);
         EXPECT_EQ (control.getType(), ids::control);
         EXPECT_EQ ((int) control[ids::id], n + 1);
-        const juce::String expected = n == 0 ? "id,kind,type,chan,value,octave"
+        const juce::String expected = n == 0   ? "id,kind,type,chan,value,octave"
                                       : n == 1 ? "id,kind,type,chan,value,sustain"
                                                : "id,kind,type,chan,value";
         EXPECT_EQ (propertyNames (control), expected) << n;

@@ -3,8 +3,8 @@
 #include "model/Karvo.h"
 #include "model/SettingsLocation.h"
 
-#include <gtest/gtest.h>
 #include <cstdlib>
+#include <gtest/gtest.h>
 
 namespace
 {
@@ -56,7 +56,8 @@ protected:
 
 TEST_F (SendCommand, SendsTheLoadedMappingToTheSimulatedController)
 {
-    ASSERT_EQ (send ({ fixture ("logic.ordo").getFullPathName(), "--port", "Tastrobox 5 Vint", "--product", "143" }), 0);
+    ASSERT_EQ (send ({ fixture ("logic.ordo").getFullPathName(), "--port", "Tastrobox 5 Vint", "--product", "143" }),
+               0);
 
     juce::StringArray lines;
     lines.addLines (capture().loadFileAsString().trimEnd());
@@ -78,7 +79,8 @@ TEST_F (SendCommand, UsesButNeverRewritesTheStoredSettings)
 {
     {
         juce::PropertiesFile stored (ordo::settingsFilePath(), ordo::settingsOptions());
-        stored.setValue ("modes", "<modes current=\"Nuendo\" pid=\"142\"><map mode=\"Nuendo\" name=\"Nuendo (MCP)\"/></modes>");
+        stored.setValue ("modes",
+                         "<modes current=\"Nuendo\" pid=\"142\"><map mode=\"Nuendo\" name=\"Nuendo (MCP)\"/></modes>");
     }
     const auto settingsBefore = ordo::settingsFilePath().loadFileAsString();
     ASSERT_TRUE (settingsBefore.isNotEmpty());

@@ -114,7 +114,7 @@ TEST_F (SendMapping, ModeSelectNamesProductAndMode)
         { 143, ControlMode::logic, "F0 1D 03 01 0F 00 03 7F F7" },
         { 0, ControlMode::samplitude, "F0 1D 03 00 00 00 04 7F F7" },
         { 2000, ControlMode::cubase, "F0 1D 03 0F 50 00 02 7F F7" },
-        { 16384 + 141, ControlMode::cubase, "F0 1D 03 01 0D 00 02 7F F7" },  // only 7-bit bytes inside
+        { 16384 + 141, ControlMode::cubase, "F0 1D 03 01 0D 00 02 7F F7" }, // only 7-bit bytes inside
         { -1, ControlMode::cubase, "F0 1D 03 7F 7F 00 02 7F F7" },
     };
     for (const auto& c : cases)

@@ -12,10 +12,17 @@ TEST (Tables, ValueLabels)
         const char* label;
     };
     const Case cases[] = {
-        { 0, 0, " C(-1)" },   { 0, 1, "C#(-1)" },        { 0, 11, " B(-1)" },
-        { 0, 60, " C(4)" },   { 0, 61, "C#(4)" },        { 0, 127, " G(9)" },
-        { 1, 0, "Bank MSB*(GS)" }, { 1, 3, "--" },       { 1, 64, "Hold Pedal #1*(GM)" },
-        { 1, 121, "Reset All Contorllers(GM)" },          { 1, 127, "Poly Mode On" },
+        { 0, 0, " C(-1)" },
+        { 0, 1, "C#(-1)" },
+        { 0, 11, " B(-1)" },
+        { 0, 60, " C(4)" },
+        { 0, 61, "C#(4)" },
+        { 0, 127, " G(9)" },
+        { 1, 0, "Bank MSB*(GS)" },
+        { 1, 3, "--" },
+        { 1, 64, "Hold Pedal #1*(GM)" },
+        { 1, 121, "Reset All Contorllers(GM)" },
+        { 1, 127, "Poly Mode On" },
     };
     for (const auto& c : cases)
         EXPECT_EQ (valueLabelTable (c.typeIndex)[c.value], c.label) << c.typeIndex << "/" << c.value;
@@ -48,10 +55,10 @@ TEST (Tables, ShortLabelTables)
 TEST (Tables, ParseModeKey)
 {
     const std::pair<const char*, ControlMode> cases[] = {
-        { "cubase", ControlMode::cubase },     { "", ControlMode::cubase },
+        { "cubase", ControlMode::cubase },          { "", ControlMode::cubase },
         { "Pro Tools (HUI)", ControlMode::cubase }, { "Pro Tools", ControlMode::proTools },
-        { " Reaper ", ControlMode::reaper },   { "Nuendo", ControlMode::nuendo },
-        { "Bitwig", ControlMode::bitwig },     { "\tStudio One\n", ControlMode::studioOne },
+        { " Reaper ", ControlMode::reaper },        { "Nuendo", ControlMode::nuendo },
+        { "Bitwig", ControlMode::bitwig },          { "\tStudio One\n", ControlMode::studioOne },
     };
     for (const auto& [text, mode] : cases)
         EXPECT_EQ (parseModeKey (text), mode) << "\"" << text << "\"";
@@ -66,9 +73,9 @@ TEST (Tables, ParseModeKey)
 TEST (Tables, ControlKindsAndRecords)
 {
     const std::tuple<int, ControlKind, int> cases[] = {
-        { 0, ControlKind::none, 0 },         { 1, ControlKind::piano, 0 },    { 2, ControlKind::pedalAndWheel, 0 },
+        { 0, ControlKind::none, 0 },          { 1, ControlKind::piano, 0 },    { 2, ControlKind::pedalAndWheel, 0 },
         { 5, ControlKind::pedalAndWheel, 3 }, { 6, ControlKind::jogWheel, 0 }, { 7, ControlKind::jogWheel, 1 },
-        { 8, ControlKind::none, 0 },         { 19, ControlKind::button, 0 },  { 21, ControlKind::fader, 0 },
+        { 8, ControlKind::none, 0 },          { 19, ControlKind::button, 0 },  { 21, ControlKind::fader, 0 },
     };
     for (const auto& [controlId, kind, record] : cases)
     {
@@ -85,7 +92,7 @@ TEST (Tables, MessageTypes)
 {
     EXPECT_EQ (typeIndexOfText ("pitch"), 3);
     EXPECT_EQ (typeCodeOfText ("pitch"), 14);
-    EXPECT_EQ (typeIndexOfText ("Note"), 0);  // only because anything unknown is a note
+    EXPECT_EQ (typeIndexOfText ("Note"), 0); // only because anything unknown is a note
     EXPECT_EQ (typeIndexOfText ("CC"), 0);
     EXPECT_EQ (typeCodeOfText (""), 9);
     EXPECT_EQ (typeTextOfCode (11), "cc");

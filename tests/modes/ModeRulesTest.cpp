@@ -1,6 +1,6 @@
+#include "modes/ModeRules.h"
 #include "model/MappingTree.h"
 #include "model/ParameterBlock.h"
-#include "modes/ModeRules.h"
 
 #include <gtest/gtest.h>
 

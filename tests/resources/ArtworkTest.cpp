@@ -10,9 +10,9 @@ TEST (Artwork, EveryPictureIsEmbeddedAtTheSizeItIsShownAt)
         int width;
         int height;
     };
-    const Case cases[] = {{"kbd3.png", 675, 174}, {"kbd4.png", 675, 174},    {"kbd5.png", 675, 174},
-                          {"kbd6.png", 675, 174}, {"kbd8.png", 675, 174},    {"knoNor.png", 76, 39},
-                          {"monNor.png", 76, 38}, {"OrloLogo.png", 175, 51}, {"prod.png", 289, 37}};
+    const Case cases[] = { { "kbd3.png", 675, 174 }, { "kbd4.png", 675, 174 },    { "kbd5.png", 675, 174 },
+                           { "kbd6.png", 675, 174 }, { "kbd8.png", 675, 174 },    { "knoNor.png", 76, 39 },
+                           { "monNor.png", 76, 38 }, { "OrloLogo.png", 175, 51 }, { "prod.png", 289, 37 } };
 
     for (const auto& c : cases)
     {
@@ -27,7 +27,7 @@ TEST (Artwork, EveryPictureIsEmbeddedAtTheSizeItIsShownAt)
 
 TEST (Artwork, UnknownNamesGiveAnInvalidImage)
 {
-    for (const char* name : {"", "kbd7.png", "kbd3_png", "KBD3.PNG", "../kbd3.png", "kbd3.png\n"})
+    for (const char* name : { "", "kbd7.png", "kbd3_png", "KBD3.PNG", "../kbd3.png", "kbd3.png\n" })
     {
         SCOPED_TRACE (name);
         EXPECT_FALSE (ordo::artwork::get (name).isValid());
@@ -51,8 +51,11 @@ TEST (Artwork, KeyboardsShowTheBlackKeysOfTheirRange)
         int blackKeys;
         int whiteKeys;
     };
-    const Case cases[] = {
-        {"kbd3.png", 10, 15}, {"kbd4.png", 15, 22}, {"kbd5.png", 20, 29}, {"kbd6.png", 25, 36}, {"kbd8.png", 36, 52}};
+    const Case cases[] = { { "kbd3.png", 10, 15 },
+                           { "kbd4.png", 15, 22 },
+                           { "kbd5.png", 20, 29 },
+                           { "kbd6.png", 25, 36 },
+                           { "kbd8.png", 36, 52 } };
 
     auto runsOf = [] (const juce::Image& image, int y, auto isInRun)
     {
@@ -67,7 +70,7 @@ TEST (Artwork, KeyboardsShowTheBlackKeysOfTheirRange)
         for (int x = first; x <= last; ++x)
         {
             const bool now = isInRun (image.getPixelAt (x, y));
-            runs += (now && !inRun) ? 1 : 0;
+            runs += (now && ! inRun) ? 1 : 0;
             inRun = now;
         }
         return runs;

@@ -15,20 +15,20 @@ TEST (FaultPlan, ParsesEveryFaultAndIgnoresWhatItDoesNotKnow)
     EXPECT_EQ (plan.ackDelayMs, 25);
     EXPECT_EQ (plan.unplugAfterBlock, 7);
 
-    const char* nonsense[] = {"",
-                              ",,,",
-                              "drop-block-ack",
-                              "drop-block-ack:",
-                              "drop-block-ack:-1",
-                              "refuse-block:x",
-                              "ack-delay-ms:99999999999",
-                              "unplug-after-block:1:2",
-                              "NO-CONNECT-ACK",
-                              "no-connect-ack:1",
-                              "refuse-block: 3",
-                              "fly-away:1",
-                              ":",
-                              "\xff\xfe"};
+    const char* nonsense[] = { "",
+                               ",,,",
+                               "drop-block-ack",
+                               "drop-block-ack:",
+                               "drop-block-ack:-1",
+                               "refuse-block:x",
+                               "ack-delay-ms:99999999999",
+                               "unplug-after-block:1:2",
+                               "NO-CONNECT-ACK",
+                               "no-connect-ack:1",
+                               "refuse-block: 3",
+                               "fly-away:1",
+                               ":",
+                               "\xff\xfe" };
     for (auto text : nonsense)
     {
         SCOPED_TRACE (text);

@@ -13,7 +13,7 @@ using Outcome = TransmissionDecoder::Outcome;
 
 Outcome feed (TransmissionDecoder& decoder, const Bytes& message)
 {
-    return decoder.feed (RawMessage{message.data(), (int)message.size()});
+    return decoder.feed (RawMessage { message.data(), (int) message.size() });
 }
 
 Outcome feedAll (TransmissionDecoder& decoder, const Messages& messages)
@@ -24,9 +24,9 @@ Outcome feedAll (TransmissionDecoder& decoder, const Messages& messages)
     return last;
 }
 
-const Bytes builtInBlock{0x90, 0x08, 0x08, 0x00, 0xF0, 0x0B, 0xB0, 0x40, 0x00, 0x7F, 0xF0, 0x0B, 0xB0,
-                         0x0B, 0x00, 0x7F, 0xF0, 0x0E, 0xE0, 0x01, 0x00, 0x00, 0x0B, 0xB0, 0x01, 0x00,
-                         0x00, 0x0B, 0xB0, 0x07, 0x40, 0x00, 0x0B, 0xB0, 0x0A, 0x40, 0x00};
+const Bytes builtInBlock { 0x90, 0x08, 0x08, 0x00, 0xF0, 0x0B, 0xB0, 0x40, 0x00, 0x7F, 0xF0, 0x0B, 0xB0,
+                           0x0B, 0x00, 0x7F, 0xF0, 0x0E, 0xE0, 0x01, 0x00, 0x00, 0x0B, 0xB0, 0x01, 0x00,
+                           0x00, 0x0B, 0xB0, 0x07, 0x40, 0x00, 0x0B, 0xB0, 0x0A, 0x40, 0x00 };
 } // namespace
 
 TEST (TransmissionDecoder, DecodesACompleteTransmissionMessageByMessage)
@@ -55,7 +55,7 @@ TEST (TransmissionDecoder, ProductCodesUseBothSevenBitHalves)
 {
     ErrorLog errors;
     TransmissionDecoder decoder (errors);
-    for (int product : {0, 143, 16383})
+    for (int product : { 0, 143, 16383 })
     {
         ASSERT_EQ (feedAll (decoder, transmission (product, 11, sequentialData (37))), Outcome::completed);
         EXPECT_EQ (decoder.getLastComplete().product, product);
@@ -72,29 +72,29 @@ TEST (TransmissionDecoder, MalformedTransmissionsAreRecordedAndNotApplied)
         const char* errorContains;
     };
     const Case cases[] = {
-        {"no first lead-in", [] (Messages& m) { m.erase (m.begin()); }, "no lead-in"},
-        {"no lead-in after mode select", [] (Messages& m) { m.erase (m.begin() + 2); },
-         "lead-in after the mode-select"},
-        {"short sysex", [] (Messages& m) { m[1] = {0xF0, 0x1D, 0x03, 0x01, 0x0D, 0x00, 0xF7}; }, "bad mode-select"},
-        {"foreign sysex", [] (Messages& m) { m[1][2] = 0x04; }, "bad mode-select"},
-        {"36 data bytes", [] (Messages& m) { m.erase (m.begin() + 3); }, "36 of 37"},
-        {"38 data bytes", [] (Messages& m) { m.insert (m.begin() + 3, nibble (1)); }, "more than 37"},
-        {"nibble out of range",
-         [] (Messages& m) {
-             m[10] = {0x9F, 0x10, 0x00};
-         },
-         "expected a nibble"},
-        {"note-on of another channel",
-         [] (Messages& m) {
-             m[10] = {0x90, 0x01, 0x02};
-         },
-         "expected a nibble"},
-        {"closing missing", [] (Messages& m) { m.back() = leadIn(); }, "expected the closing"},
-        {"wrong closing",
-         [] (Messages& m) {
-             m.back() = {0x9E, 0x7F, 0x00};
-         },
-         "expected the closing"},
+        { "no first lead-in", [] (Messages& m) { m.erase (m.begin()); }, "no lead-in" },
+        { "no lead-in after mode select", [] (Messages& m) { m.erase (m.begin() + 2); },
+          "lead-in after the mode-select" },
+        { "short sysex", [] (Messages& m) { m[1] = { 0xF0, 0x1D, 0x03, 0x01, 0x0D, 0x00, 0xF7 }; }, "bad mode-select" },
+        { "foreign sysex", [] (Messages& m) { m[1][2] = 0x04; }, "bad mode-select" },
+        { "36 data bytes", [] (Messages& m) { m.erase (m.begin() + 3); }, "36 of 37" },
+        { "38 data bytes", [] (Messages& m) { m.insert (m.begin() + 3, nibble (1)); }, "more than 37" },
+        { "nibble out of range",
+          [] (Messages& m) {
+              m[10] = { 0x9F, 0x10, 0x00 };
+          },
+          "expected a nibble" },
+        { "note-on of another channel",
+          [] (Messages& m) {
+              m[10] = { 0x90, 0x01, 0x02 };
+          },
+          "expected a nibble" },
+        { "closing missing", [] (Messages& m) { m.back() = leadIn(); }, "expected the closing" },
+        { "wrong closing",
+          [] (Messages& m) {
+              m.back() = { 0x9E, 0x7F, 0x00 };
+          },
+          "expected the closing" },
     };
 
     for (const auto& c : cases)
@@ -146,7 +146,7 @@ TEST (TransmissionDecoder, StrayMessagesOutsideATransmissionAreHarmless)
 {
     ErrorLog errors;
     TransmissionDecoder decoder (errors);
-    const Messages strays{{0xB0, 0x07, 0x40}, {0xF8}, {0xF0, 0x7E, 0x7F, 0x06, 0x01, 0xF7}, {}};
+    const Messages strays { { 0xB0, 0x07, 0x40 }, { 0xF8 }, { 0xF0, 0x7E, 0x7F, 0x06, 0x01, 0xF7 }, {} };
     for (const auto& m : strays)
         EXPECT_EQ (feed (decoder, m), Outcome::ignored);
     EXPECT_EQ (decoder.finish(), Outcome::ignored);

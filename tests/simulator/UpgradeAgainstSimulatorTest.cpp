@@ -12,7 +12,7 @@ namespace
 struct Owner : orlo::UpgradeOwner
 {
     int getProductCode() const override { return 141; }
-    void setUpgradeProgress (int value, int total) override { lastProgress = {value, total}; }
+    void setUpgradeProgress (int value, int total) override { lastProgress = { value, total }; }
     void setStatusText (const juce::String& text) override { statuses.add (text); }
 
     std::pair<int, int> lastProgress;

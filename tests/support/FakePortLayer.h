@@ -23,7 +23,8 @@ public:
     };
 
     FakePortLayer (juce::StringArray inputNames, juce::StringArray outputNames)
-        : inputs (std::move (inputNames)), outputs (std::move (outputNames))
+        : inputs (std::move (inputNames))
+        , outputs (std::move (outputNames))
     {
     }
 
@@ -49,8 +50,9 @@ public:
     {
         juce::StringArray lines;
         for (const auto& entry : log)
-            lines.add (entry.port + ": "
-                       + juce::String::toHexString (entry.message.getRawData(), entry.message.getRawDataSize()).toUpperCase());
+            lines.add (
+                entry.port + ": " +
+                juce::String::toHexString (entry.message.getRawData(), entry.message.getRawDataSize()).toUpperCase());
         return lines;
     }
 
@@ -60,7 +62,11 @@ public:
 private:
     struct Output : midi::MidiOutputPort
     {
-        Output (juce::String portName, std::shared_ptr<std::vector<Sent>> log) : name (std::move (portName)), sent (std::move (log)) {}
+        Output (juce::String portName, std::shared_ptr<std::vector<Sent>> log)
+            : name (std::move (portName))
+            , sent (std::move (log))
+        {
+        }
 
         juce::String getName() const override { return name; }
         void sendMessageNow (const juce::MidiMessage& message) override { sent->push_back ({ name, message }); }
@@ -76,7 +82,10 @@ private:
 
     struct Input : midi::MidiInputPort
     {
-        explicit Input (juce::String portName) : name (std::move (portName)) {}
+        explicit Input (juce::String portName)
+            : name (std::move (portName))
+        {
+        }
 
         juce::String getName() const override { return name; }
         void start() override {}

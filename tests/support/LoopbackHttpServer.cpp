@@ -30,10 +30,10 @@ LoopbackHttpServer::LoopbackHttpServer (std::optional<Tls> tls)
     folder.createDirectory();
     logFile.create();
 
-    juce::StringArray command { pythonInterpreter(), serverScript().getFullPathName(),
-                                "--root", folder.getFullPathName(),
-                                "--port-file", portFile.getFullPathName(),
-                                "--log", logFile.getFullPathName() };
+    juce::StringArray command {
+        pythonInterpreter(), serverScript().getFullPathName(), "--root", folder.getFullPathName(),
+        "--port-file",       portFile.getFullPathName(),       "--log",  logFile.getFullPathName()
+    };
     if (tls)
     {
         secure = true;

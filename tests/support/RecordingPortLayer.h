@@ -17,9 +17,9 @@ struct SendLog
 {
     struct Entry
     {
-        juce::String port;      // empty for a pause
-        juce::String bytes;     // upper-case hex, separated by single spaces
-        bool asBlock = false;   // sent as a block of messages
+        juce::String port;    // empty for a pause
+        juce::String bytes;   // upper-case hex, separated by single spaces
+        bool asBlock = false; // sent as a block of messages
         int pauseMs = 0;
     };
 
@@ -46,7 +46,8 @@ class RecordingOutput final : public midi::MidiOutputPort
 {
 public:
     RecordingOutput (juce::String portName, std::shared_ptr<SendLog> sharedLog)
-        : name (std::move (portName)), log (std::move (sharedLog))
+        : name (std::move (portName))
+        , log (std::move (sharedLog))
     {
     }
 
@@ -73,8 +74,11 @@ private:
 class RecordingPortLayer final : public midi::MidiPortLayer
 {
 public:
-    RecordingPortLayer (juce::StringArray outputs, std::shared_ptr<SendLog> sharedLog, juce::StringArray unopenable = {})
-        : outputNames (std::move (outputs)), refused (std::move (unopenable)), log (std::move (sharedLog))
+    RecordingPortLayer (juce::StringArray outputs, std::shared_ptr<SendLog> sharedLog,
+                        juce::StringArray unopenable = {})
+        : outputNames (std::move (outputs))
+        , refused (std::move (unopenable))
+        , log (std::move (sharedLog))
     {
     }
 
@@ -100,7 +104,10 @@ private:
 class RecordingSleeper final : public Sleeper
 {
 public:
-    explicit RecordingSleeper (std::shared_ptr<SendLog> sharedLog) : log (std::move (sharedLog)) {}
+    explicit RecordingSleeper (std::shared_ptr<SendLog> sharedLog)
+        : log (std::move (sharedLog))
+    {
+    }
 
     void sleepMilliseconds (int milliseconds) override { log->entries.push_back ({ {}, {}, false, milliseconds }); }
 

@@ -15,12 +15,12 @@ TEST (FirmwareImage, LoadsWholeFilesAndCapsOversizedOnes)
         int fileSize;
         uint32_t loaded;
     };
-    for (auto c : {Case{0, 0}, {1, 1}, {1000, 1000}, {63487, 63487}, {63488, 63488}, {70000, 63488}})
+    for (auto c : { Case { 0, 0 }, { 1, 1 }, { 1000, 1000 }, { 63487, 63487 }, { 63488, 63488 }, { 70000, 63488 } })
     {
         juce::TemporaryFile file (".bin");
-        juce::MemoryBlock bytes ((size_t)c.fileSize);
+        juce::MemoryBlock bytes ((size_t) c.fileSize);
         for (int i = 0; i < c.fileSize; ++i)
-            bytes[(size_t)i] = (char)(i % 251);
+            bytes[(size_t) i] = (char) (i % 251);
         ASSERT_TRUE (file.getFile().replaceWithData (bytes.getData(), bytes.getSize()));
 
         FirmwareImage image;
@@ -50,7 +50,7 @@ TEST (FirmwareImage, LoadsWholeFilesAndCapsOversizedOnes)
 TEST (FirmwareImage, NameCheckUsesTheTrimmedLowerCaseNameWithoutExtension)
 {
     using Form = FirmwareFileRule::Form;
-    const ProductTable table{{50, "Test Keys", {}, {Form::single, "testkeys_v*"}, "firmware.xml"}};
+    const ProductTable table { { 50, "Test Keys", {}, { Form::single, "testkeys_v*" }, "firmware.xml" } };
 
     struct Case
     {
@@ -58,16 +58,16 @@ TEST (FirmwareImage, NameCheckUsesTheTrimmedLowerCaseNameWithoutExtension)
         bool accepted;
     };
     const Case cases[] = {
-        {"/tmp/testkeys_v2.bin", true},     {"/tmp/TESTKEYS_V2.BIN", true},
-        {"/tmp/  testkeys_v2  .bin", true}, {"/tmp/testkeys_v2.1.bin", true}, // only the last extension goes
-        {"/tmp/testkeys.v2.bin", false},                                      // "testkeys.v2" is not "testkeys_v..."
-        {"/tmp/testkeys_v2", true},                                           // no dot: the whole name
-        {"/tmp/otherkeys_v2.bin", false},
+        { "/tmp/testkeys_v2.bin", true },     { "/tmp/TESTKEYS_V2.BIN", true },
+        { "/tmp/  testkeys_v2  .bin", true }, { "/tmp/testkeys_v2.1.bin", true }, // only the last extension goes
+        { "/tmp/testkeys.v2.bin", false }, // "testkeys.v2" is not "testkeys_v..."
+        { "/tmp/testkeys_v2", true },      // no dot: the whole name
+        { "/tmp/otherkeys_v2.bin", false },
     };
     for (auto& c : cases)
         EXPECT_EQ (firmwareFileNameSuitsProduct (juce::File (c.path), 50, table), c.accepted) << c.path;
 
-    for (int code : {141, 143, 145, 2000})
+    for (int code : { 141, 143, 145, 2000 })
         EXPECT_TRUE (firmwareFileNameSuitsProduct (juce::File ("/tmp/whatever.bin"), code)) << code;
 }
 } // namespace

@@ -16,21 +16,21 @@ const juce::String bootloaderPort = "Orlo firmware upgrade";
 struct TransferRig
 {
     FakePortLayer layer;
-    ScriptedBootloader device{layer};
+    ScriptedBootloader device { layer };
     CountingClock clock;
     RecordingOwner owner;
-    juce::TemporaryFile file{".bin"};
+    juce::TemporaryFile file { ".bin" };
     std::vector<uint8_t> image;
     std::unique_ptr<MidiInputHandler> handler;
 
     explicit TransferRig (int imageSize, int windowsIndex = 10)
     {
         windowsVersionIndex() = windowsIndex;
-        layer.inputs = layer.outputs = {"Tastrobox 5 Vint", bootloaderPort};
+        layer.inputs = layer.outputs = { "Tastrobox 5 Vint", bootloaderPort };
 
-        image.resize ((size_t)imageSize);
+        image.resize ((size_t) imageSize);
         for (size_t i = 0; i < image.size(); ++i)
-            image[i] = (uint8_t)((i * 31) ^ (i >> 8));
+            image[i] = (uint8_t) ((i * 31) ^ (i >> 8));
         file.getFile().replaceWithData (image.data(), image.size());
 
         handler = std::make_unique<MidiInputHandler> (owner, layer, clock);
@@ -44,8 +44,8 @@ struct TransferRig
     bool flagsClear() const
     {
         auto& f = handler->replyFlags();
-        return !(f.connectAcknowledged || f.eraseAcknowledged || f.blockAcknowledged || f.resetAcknowledged ||
-                 f.refusalReceived);
+        return ! (f.connectAcknowledged || f.eraseAcknowledged || f.blockAcknowledged || f.resetAcknowledged ||
+                  f.refusalReceived);
     }
 };
 
@@ -55,9 +55,10 @@ TEST (FirmwareTransfer, WritesTheImageAndReportsEachPhase)
     auto result = rig.handler->upgradeFirmware();
     ASSERT_TRUE (result.wasOk()) << result.getErrorMessage();
 
-    EXPECT_EQ (rig.owner.calls, (std::vector<juce::String>{"progress 0/1003", "Connecting...", "progress 1/1003",
-                                                           "Erasing...", "progress 2/1003", "Installing...",
-                                                           "progress 512/1003", "progress 1024/1003", "Resetting..."}));
+    EXPECT_EQ (rig.owner.calls,
+               (std::vector<juce::String> { "progress 0/1003", "Connecting...", "progress 1/1003", "Erasing...",
+                                            "progress 2/1003", "Installing...", "progress 512/1003",
+                                            "progress 1024/1003", "Resetting..." }));
     EXPECT_DOUBLE_EQ (upgradeProgressFraction (1024, 1003), 0.8 + 0.2 * 1024.0 / 1003.0);
 
     ASSERT_EQ (rig.device.received.size(), 5u);
@@ -95,12 +96,12 @@ TEST (FirmwareTransfer, SizeAndDeviceChecksComeBeforeAnythingIsSent)
         int size;
         bool ok;
     };
-    for (auto c : {Case{511, false}, {63488, false}, {0, false}, {512, true}, {63487, true}})
+    for (auto c : { Case { 511, false }, { 63488, false }, { 0, false }, { 512, true }, { 63487, true } })
     {
         TransferRig rig (c.size, 0);
         auto result = rig.handler->upgradeFirmware();
         EXPECT_EQ (result.wasOk(), c.ok) << c.size << " " << result.getErrorMessage();
-        if (!c.ok)
+        if (! c.ok)
         {
             EXPECT_EQ (result.getErrorMessage(), transferText::wrongFile) << c.size;
             EXPECT_EQ (rig.device.messagesSent, 0) << c.size;
@@ -108,21 +109,21 @@ TEST (FirmwareTransfer, SizeAndDeviceChecksComeBeforeAnythingIsSent)
         }
         else
         {
-            EXPECT_EQ (rig.device.writtenImage.size(), (size_t)blockCountFor (c.size) * 512) << c.size;
-            EXPECT_EQ (rig.device.received.size(), (size_t)blockCountFor (c.size) + 3) << c.size;
-            EXPECT_EQ (rig.device.received[(size_t)blockCountFor (c.size) + 1].bytes[15],
-                       (uint8_t)(blockCountFor (c.size) - 1));
+            EXPECT_EQ (rig.device.writtenImage.size(), (size_t) blockCountFor (c.size) * 512) << c.size;
+            EXPECT_EQ (rig.device.received.size(), (size_t) blockCountFor (c.size) + 3) << c.size;
+            EXPECT_EQ (rig.device.received[(size_t) blockCountFor (c.size) + 1].bytes[15],
+                       (uint8_t) (blockCountFor (c.size) - 1));
         }
     }
 
     TransferRig outputOnly (1000);
-    outputOnly.layer.inputs = {"Tastrobox 5 Vint"};
+    outputOnly.layer.inputs = { "Tastrobox 5 Vint" };
     outputOnly.handler->openDevices (bootloaderPort);
     EXPECT_FALSE (outputOnly.handler->areDevicesOpen());
     EXPECT_EQ (outputOnly.handler->upgradeFirmware().getErrorMessage(), transferText::noInput);
 
     TransferRig inputOnly (1000);
-    inputOnly.layer.outputs = {"Tastrobox 5 Vint"};
+    inputOnly.layer.outputs = { "Tastrobox 5 Vint" };
     inputOnly.handler->openDevices (bootloaderPort);
     EXPECT_EQ (inputOnly.handler->upgradeFirmware().getErrorMessage(), transferText::noOutput);
     EXPECT_EQ (inputOnly.device.messagesSent, 0);
@@ -144,16 +145,16 @@ struct FailureCase
 TEST (FirmwareTransfer, MissingRefusedAndLateReplies)
 {
     const FailureCase cases[] = {
-        {"no connect ack", 0x7F, -1, 0, false, false, transferText::noConnect, 180},
-        {"no erase ack", 0x00, -1, 0, false, false, transferText::noErase, 180},
-        {"no ack for block 1", 0xEE, 1, 0, false, false, transferText::noWrite, 360},
-        {"block ack in the second period", 0xEE, 1, 200, false, false, nullptr, 200},
-        {"block ack at the last poll", 0xEE, 0, 360, false, false, nullptr, 360},
-        {"no reset ack", 0x02, -1, 0, false, true, transferText::powerCycle, 180},
-        {"reset refused", 0x02, -1, 0, true, true, transferText::powerCycle, 1},
+        { "no connect ack", 0x7F, -1, 0, false, false, transferText::noConnect, 180 },
+        { "no erase ack", 0x00, -1, 0, false, false, transferText::noErase, 180 },
+        { "no ack for block 1", 0xEE, 1, 0, false, false, transferText::noWrite, 360 },
+        { "block ack in the second period", 0xEE, 1, 200, false, false, nullptr, 200 },
+        { "block ack at the last poll", 0xEE, 0, 360, false, false, nullptr, 360 },
+        { "no reset ack", 0x02, -1, 0, false, true, transferText::powerCycle, 180 },
+        { "reset refused", 0x02, -1, 0, true, true, transferText::powerCycle, 1 },
         // A refusal while the erase is awaited does not end that wait; at the reset it ends after one poll.
-        {"erase refused, then acknowledged", 0x00, -1, 3, true, true, transferText::powerCycle, 3 + 1},
-        {"connect ack too late", 0x7F, -1, 181, false, false, transferText::noConnect, 180},
+        { "erase refused, then acknowledged", 0x00, -1, 3, true, true, transferText::powerCycle, 3 + 1 },
+        { "connect ack too late", 0x7F, -1, 181, false, false, transferText::noConnect, 180 },
     };
 
     for (auto& c : cases)
@@ -165,9 +166,9 @@ TEST (FirmwareTransfer, MissingRefusedAndLateReplies)
         rig.device.script = [&] (const Received& r, int block) -> std::optional<uint8_t>
         {
             const bool silent = r.kind == Received::block ? block == c.silentBlock : r.bytes[14] == c.silentCommand;
-            if (r.kind == Received::command && r.bytes[14] == 0x02 && c.resetSilent && !silent)
+            if (r.kind == Received::command && r.bytes[14] == 0x02 && c.resetSilent && ! silent)
                 return std::nullopt;
-            if (!silent)
+            if (! silent)
                 return 0;
             waiting = c.ackAfterPolls > 0;
             waitingNote = r.bytes[14];
@@ -216,7 +217,7 @@ TEST (FirmwareTransfer, DevicesOpenCloseAndImageLoads)
     EXPECT_EQ (rig.layer.callback, nullptr);
 
     // An output opened alone stays open through closeDevices, and the next open replaces it.
-    rig.layer.inputs = {"Tastrobox 5 Vint"};
+    rig.layer.inputs = { "Tastrobox 5 Vint" };
     rig.handler->openDevices (bootloaderPort);
     rig.handler->closeDevices();
     EXPECT_EQ (rig.layer.openOutputs, 1);

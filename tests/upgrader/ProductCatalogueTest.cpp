@@ -15,16 +15,16 @@ struct NameCase
 TEST (ProductCatalogue, PortNamesGiveTheirModel)
 {
     const NameCase cases[] = {
-        {"TASTROBOX 3 VINT", 141},
-        {"Tastrobox 4 Vint", 142},
-        {"  Tastrobox-5-Vint  ", 143},
-        {"Tastrobox_6_Vint MIDI 1", 144},
-        {"MIDIIN2 (Tastrobox 8 Vint)", 145},
-        {"Tastrobox 3Vint", unknownProductCode},
-        {"Tastrobox 3  Vint", unknownProductCode},
-        {"Tastrobox 7 Vint", unknownProductCode},
-        {"", unknownProductCode},
-        {"Orlo firmware upgrade", unknownProductCode},
+        { "TASTROBOX 3 VINT", 141 },
+        { "Tastrobox 4 Vint", 142 },
+        { "  Tastrobox-5-Vint  ", 143 },
+        { "Tastrobox_6_Vint MIDI 1", 144 },
+        { "MIDIIN2 (Tastrobox 8 Vint)", 145 },
+        { "Tastrobox 3Vint", unknownProductCode },
+        { "Tastrobox 3  Vint", unknownProductCode },
+        { "Tastrobox 7 Vint", unknownProductCode },
+        { "", unknownProductCode },
+        { "Orlo firmware upgrade", unknownProductCode },
     };
 
     for (auto& c : cases)
@@ -42,7 +42,7 @@ TEST (ProductCatalogue, ProductValueAndNames)
     EXPECT_EQ (Product (2000).getDisplayName(), "Unknown");
     EXPECT_EQ (Product (0).getDisplayName(), "Unknown");
 
-    for (int code : {141, 142, 143, 144, 145, 2000, 0, -5, 77})
+    for (int code : { 141, 142, 143, 144, 145, 2000, 0, -5, 77 })
     {
         EXPECT_TRUE (firmwareFileMatchesProduct ("anything at all", code)) << code;
         EXPECT_TRUE (firmwareFileMatchesProduct ("", code)) << code;
@@ -58,15 +58,15 @@ TEST (ProductCatalogue, UpgradePortTests)
         bool required, looksLike;
     };
     const Case cases[] = {
-        {"Orlo firmware upgrade", true, true},
-        {"orlo FIRMWARE upgrade", false, true},
-        {"orlo firmware upgrade", false, true},
-        {"2- Orlo firmware upgrade", true, true},
-        {"MIDIOUT2 (Orlo firmware upgrade)", true, true},
-        {"XOrlo firmware upgrade", true, false},
-        {"Orlo firmware upgrade2", true, false},
-        {"Orlo firmware upgrade2 Orlo firmware upgrade", true, true}, // a later whole-word place counts
-        {"Tastrobox 3 Vint", false, false},
+        { "Orlo firmware upgrade", true, true },
+        { "orlo FIRMWARE upgrade", false, true },
+        { "orlo firmware upgrade", false, true },
+        { "2- Orlo firmware upgrade", true, true },
+        { "MIDIOUT2 (Orlo firmware upgrade)", true, true },
+        { "XOrlo firmware upgrade", true, false },
+        { "Orlo firmware upgrade2", true, false },
+        { "Orlo firmware upgrade2 Orlo firmware upgrade", true, true }, // a later whole-word place counts
+        { "Tastrobox 3 Vint", false, false },
     };
 
     for (auto& c : cases)
@@ -82,13 +82,13 @@ TEST (ProductCatalogue, UpgradePortTests)
 const ProductTable& testTable()
 {
     using Form = FirmwareFileRule::Form;
-    static const ProductTable table{
-        {10, "Plain 49", {{"*plain?49*", 30}}, {Form::single, "plain49_*"}, "firmware.xml"},
-        {11, "Plain 49+", {{"*plain?49+*", 10}}, {}, "firmware.xml"},
-        {12, "Twin", {{"*twin one*", 20}, {"*twin?1*", 21}}, {}, "firmware-special.xml"},
-        {13, "Hidden", {}, {}, "firmware.xml"},
-        {14, "Edition One", {}, {Form::formA, "ed_*", "ed_mk2_*", "ed_2nd_*"}, "firmware.xml"},
-        {15, "Edition Two", {}, {Form::formB, "ed_mk2_*", "ed_2nd_*"}, "firmware.xml"},
+    static const ProductTable table {
+        { 10, "Plain 49", { { "*plain?49*", 30 } }, { Form::single, "plain49_*" }, "firmware.xml" },
+        { 11, "Plain 49+", { { "*plain?49+*", 10 } }, {}, "firmware.xml" },
+        { 12, "Twin", { { "*twin one*", 20 }, { "*twin?1*", 21 } }, {}, "firmware-special.xml" },
+        { 13, "Hidden", {}, {}, "firmware.xml" },
+        { 14, "Edition One", {}, { Form::formA, "ed_*", "ed_mk2_*", "ed_2nd_*" }, "firmware.xml" },
+        { 15, "Edition Two", {}, { Form::formB, "ed_mk2_*", "ed_2nd_*" }, "firmware.xml" },
     };
     return table;
 }
@@ -98,12 +98,12 @@ TEST (ProductCatalogue, RuleFormsAndTestOrder)
     auto& table = testTable();
 
     const NameCase names[] = {
-        {"Plain 49+ MIDI", 11}, // the specific pattern is tested before the general one
-        {"Plain 49 MIDI", 10},
-        {"TWIN ONE", 12},
-        {"twin-1", 12},
-        {"Hidden", unknownProductCode},
-        {"Tastrobox 3 Vint", unknownProductCode},
+        { "Plain 49+ MIDI", 11 }, // the specific pattern is tested before the general one
+        { "Plain 49 MIDI", 10 },
+        { "TWIN ONE", 12 },
+        { "twin-1", 12 },
+        { "Hidden", unknownProductCode },
+        { "Tastrobox 3 Vint", unknownProductCode },
     };
     for (auto& c : names)
         EXPECT_EQ (productFromPortName (c.portName, table).getCode(), c.expectedCode) << c.portName;
@@ -121,10 +121,10 @@ TEST (ProductCatalogue, RuleFormsAndTestOrder)
         bool accepted;
     };
     const FileCase files[] = {
-        {"plain49_v1", 10, true}, {"plain49", 10, false},   {"plain61_v1", 10, false}, {"whatever", 11, true},
-        {"ed_v3", 14, true},      {"ed_mk2_v3", 14, false}, // base and one exclusion match: form A refuses
-        {"ed_2nd_v3", 14, false}, {"ed_mk2_v3", 15, true},  // ...and form B accepts the same name
-        {"ed_2nd_v3", 15, true},  {"ed_v3", 15, false},     {"anything", 99, true},
+        { "plain49_v1", 10, true }, { "plain49", 10, false },   { "plain61_v1", 10, false }, { "whatever", 11, true },
+        { "ed_v3", 14, true },      { "ed_mk2_v3", 14, false }, // base and one exclusion match: form A refuses
+        { "ed_2nd_v3", 14, false }, { "ed_mk2_v3", 15, true },  // ...and form B accepts the same name
+        { "ed_2nd_v3", 15, true },  { "ed_v3", 15, false },     { "anything", 99, true },
     };
     for (auto& c : files)
         EXPECT_EQ (firmwareFileMatchesProduct (c.name, c.code, table), c.accepted) << c.name << " " << c.code;

@@ -66,14 +66,14 @@ namespace
 
 std::unique_ptr<ordo::midi::MidiOutputPort> FakePortLayer::openOutput (int index)
 {
-    if (!juce::isPositiveAndBelow (index, outputs.size()))
+    if (! juce::isPositiveAndBelow (index, outputs.size()))
         return nullptr;
     return std::make_unique<FakeOutput> (*this, outputs[index]);
 }
 
 std::unique_ptr<ordo::midi::MidiInputPort> FakePortLayer::openInput (int index, ordo::midi::MidiInputCallback& cb)
 {
-    if (!juce::isPositiveAndBelow (index, inputs.size()))
+    if (! juce::isPositiveAndBelow (index, inputs.size()))
         return nullptr;
     callback = &cb;
     callbackPort = inputs[index];
@@ -106,7 +106,7 @@ void ScriptedBootloader::take (const juce::MidiMessage& message)
     if (message.getRawDataSize() != 3 || raw[0] != 0x9F)
         return;
 
-    byteReceived ((uint8_t)((raw[1] << 4) | raw[2]));
+    byteReceived ((uint8_t) ((raw[1] << 4) | raw[2]));
 }
 
 void ScriptedBootloader::byteReceived (uint8_t byte)
@@ -114,11 +114,11 @@ void ScriptedBootloader::byteReceived (uint8_t byte)
     pending.push_back (byte);
 
     const bool isWrite = pending.size() > 14 && pending[14] == orlo::bootloader::writeCommand;
-    const size_t expected = isWrite ? (size_t)orlo::bootloader::blockSize : (size_t)orlo::bootloader::frameSize;
+    const size_t expected = isWrite ? (size_t) orlo::bootloader::blockSize : (size_t) orlo::bootloader::frameSize;
     if (pending.size() < expected)
         return;
 
-    Received r{isWrite ? Received::block : Received::command, pending};
+    Received r { isWrite ? Received::block : Received::command, pending };
     pending.clear();
     received.push_back (r);
 

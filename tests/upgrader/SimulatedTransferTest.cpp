@@ -64,17 +64,17 @@ private:
 
 bool waitFor (const std::function<bool()>& condition)
 {
-    for (int i = 0; i < 1000 && !condition(); ++i)
+    for (int i = 0; i < 1000 && ! condition(); ++i)
         juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
     return condition();
 }
 
 std::vector<uint8_t> testImage (int size)
 {
-    std::vector<uint8_t> image ((size_t)size);
+    std::vector<uint8_t> image ((size_t) size);
     juce::Random random (size);
     for (auto& b : image)
-        b = (uint8_t)random.nextInt (0xFF); // never 0xFF, so no image ends in what flash reads when blank
+        b = (uint8_t) random.nextInt (0xFF); // never 0xFF, so no image ends in what flash reads when blank
     return image;
 }
 
@@ -83,7 +83,7 @@ struct SimulatedRig
     ordo::midi::VirtualMidiBackend* backend = nullptr;
     std::unique_ptr<ordo::midi::MidiPortLayer> layer;
     QuickClock clock;
-    juce::TemporaryFile imageFile{".bin"};
+    juce::TemporaryFile imageFile { ".bin" };
 
     SimulatedRig (const juce::String& faults, int pollMs = 2, juce::StringArray extraPorts = {},
                   const juce::File& capture = {})
@@ -144,7 +144,7 @@ struct SimulatedRig
 
 TEST (SimulatedTransfer, BootloaderHoldsExactlyTheImage)
 {
-    for (int size : {512, 1000, 63487})
+    for (int size : { 512, 1000, 63487 })
     {
         SimulatedRig rig ({}, 33);
         ASSERT_TRUE (rig.enterBootloader()) << size;
@@ -160,7 +160,7 @@ TEST (SimulatedTransfer, BootloaderHoldsExactlyTheImage)
 
 TEST (SimulatedTransfer, RefusedSizesSendNothing)
 {
-    for (int size : {511, 63488})
+    for (int size : { 511, 63488 })
     {
         SimulatedRig rig ({});
         ASSERT_TRUE (rig.enterBootloader());
@@ -180,10 +180,10 @@ TEST (SimulatedTransfer, InjectedFaultsGiveTheirFailureText)
         const char* expected; // nullptr: success
     };
     const Case cases[] = {
-        {"no-connect-ack", transferText::noConnect},     {"no-erase-ack", transferText::noErase},
-        {"drop-block-ack:1", transferText::noWrite},     {"refuse-block:0", transferText::noWrite},
-        {"unplug-after-block:0", transferText::noWrite}, {"no-reset-ack", transferText::powerCycle},
-        {"refuse-reset", transferText::powerCycle},      {"ack-delay-ms:20", nullptr},
+        { "no-connect-ack", transferText::noConnect },     { "no-erase-ack", transferText::noErase },
+        { "drop-block-ack:1", transferText::noWrite },     { "refuse-block:0", transferText::noWrite },
+        { "unplug-after-block:0", transferText::noWrite }, { "no-reset-ack", transferText::powerCycle },
+        { "refuse-reset", transferText::powerCycle },      { "ack-delay-ms:20", nullptr },
     };
 
     for (auto& c : cases)
@@ -240,7 +240,8 @@ TEST (SimulatedTransfer, LateBlockAcknowledgementIsWaitedFor)
 TEST (SimulatedTransfer, ReleaseResetsExactlyTheBootloaderOutputs)
 {
     juce::TemporaryFile capture (".txt");
-    SimulatedRig rig ({}, 2, {"MIDIOUT2 (Orlo firmware upgrade)", "orlo firmware upgrade", "Other"}, capture.getFile());
+    SimulatedRig rig ({}, 2, { "MIDIOUT2 (Orlo firmware upgrade)", "orlo firmware upgrade", "Other" },
+                      capture.getFile());
     ASSERT_TRUE (rig.enterBootloader());
 
     releaseUpgradeModeDevices (*rig.layer, rig.clock);
@@ -256,7 +257,7 @@ TEST (SimulatedTransfer, ReleaseResetsExactlyTheBootloaderOutputs)
             sent[fields[2]].add (fields[3]);
     }
 
-    juce::StringArray expected{"8F 7F 7F"};
+    juce::StringArray expected { "8F 7F 7F" };
     for (auto b : bootloader::resetFrame())
         expected.add (juce::String::formatted ("9F %02X %02X", b >> 4, b & 0x0F));
 

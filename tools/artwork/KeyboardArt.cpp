@@ -33,8 +33,9 @@ namespace
 
     void drawBody (juce::Graphics& g)
     {
-        auto bounds = juce::Rectangle<float> (0.0f, 0.0f, (float)width, (float)height);
-        g.setGradientFill (juce::ColourGradient::vertical (palette::bodyTop, 0.0f, palette::bodyBottom, (float)height));
+        auto bounds = juce::Rectangle<float> (0.0f, 0.0f, (float) width, (float) height);
+        g.setGradientFill (
+            juce::ColourGradient::vertical (palette::bodyTop, 0.0f, palette::bodyBottom, (float) height));
         g.fillRoundedRectangle (bounds, 9.0f);
 
         g.setColour (juce::Colours::white.withAlpha (0.18f));
@@ -92,11 +93,11 @@ namespace
 KeyRange keyRangeForKeyCount (int numKeys)
 {
     if (numKeys == 88)
-        return {21, 108};
+        return { 21, 108 };
 
     // Smaller models start on a C so that they also end on one.
     const int lowest = 60 - ((numKeys - 1) / 24) * 12;
-    return {lowest, lowest + numKeys - 1};
+    return { lowest, lowest + numKeys - 1 };
 }
 
 bool isBlackKey (int note) noexcept
@@ -124,14 +125,14 @@ juce::Image drawKeyboard (KeyRange range)
     for (int note = range.lowestNote; note <= range.highestNote; ++note)
         numWhite += isBlackKey (note) ? 0 : 1;
 
-    const float keysLeft = (float)sideCheek;
-    const float keysWidth = (float)(width - 2 * sideCheek);
-    const float keysTop = (float)topRail;
-    const float keysHeight = (float)(height - topRail - frontLip);
-    const float whiteWidth = keysWidth / (float)numWhite;
+    const float keysLeft = (float) sideCheek;
+    const float keysWidth = (float) (width - 2 * sideCheek);
+    const float keysTop = (float) topRail;
+    const float keysHeight = (float) (height - topRail - frontLip);
+    const float whiteWidth = keysWidth / (float) numWhite;
 
     // Whole-pixel edges keep the gaps between white keys crisp.
-    auto edge = [&] (int whiteIndex) { return std::round (keysLeft + whiteWidth * (float)whiteIndex); };
+    auto edge = [&] (int whiteIndex) { return std::round (keysLeft + whiteWidth * (float) whiteIndex); };
 
     g.setColour (juce::Colour (0xff8e8e8b));
     g.fillRect (juce::Rectangle<float> (keysLeft, keysTop, keysWidth, keysHeight));
@@ -144,7 +145,7 @@ juce::Image drawKeyboard (KeyRange range)
         const float left = edge (whiteIndex);
         const float right = edge (whiteIndex + 1);
         const bool last = whiteIndex == numWhite - 1;
-        drawWhiteKey (g, {left, keysTop, right - left - (last ? 0.0f : 1.0f), keysHeight});
+        drawWhiteKey (g, { left, keysTop, right - left - (last ? 0.0f : 1.0f), keysHeight });
         ++whiteIndex;
     }
 
@@ -158,13 +159,13 @@ juce::Image drawKeyboard (KeyRange range)
     whiteIndex = 0;
     for (int note = range.lowestNote; note <= range.highestNote; ++note)
     {
-        if (!isBlackKey (note))
+        if (! isBlackKey (note))
         {
             ++whiteIndex;
             continue;
         }
         const float centre = edge (whiteIndex) + whiteWidth * blackKeyOffset (note) - 0.5f;
-        drawBlackKey (g, {std::round (centre - blackWidth / 2.0f), keysTop, std::round (blackWidth), blackHeight});
+        drawBlackKey (g, { std::round (centre - blackWidth / 2.0f), keysTop, std::round (blackWidth), blackHeight });
     }
 
     return image;

@@ -10,7 +10,7 @@ namespace
     constexpr int upperHeight = 39;
     constexpr int lowerHeight = 38;
     constexpr float centreX = 38.0f;
-    constexpr float centreY = (float)upperHeight;
+    constexpr float centreY = (float) upperHeight;
 
     constexpr int numDots = 11;
     constexpr float sweepDegrees = 135.0f;
@@ -20,7 +20,7 @@ namespace
 
     juce::Point<float> onCircle (float radius, float radians)
     {
-        return {centreX + radius * std::sin (radians), centreY - radius * std::cos (radians)};
+        return { centreX + radius * std::sin (radians), centreY - radius * std::cos (radians) };
     }
 
     void drawWholeKnob (juce::Graphics& g)
@@ -29,7 +29,7 @@ namespace
 
         for (int i = 0; i < numDots; ++i)
         {
-            const float degrees = -sweepDegrees + 2.0f * sweepDegrees * (float)i / (float)(numDots - 1);
+            const float degrees = -sweepDegrees + 2.0f * sweepDegrees * (float) i / (float) (numDots - 1);
             const bool middle = i == numDots / 2;
             const float r = middle ? 2.2f : 1.7f;
             g.setColour (middle ? palette::accent : palette::ink.withAlpha (0.85f));
@@ -50,7 +50,7 @@ namespace
         g.setColour (juce::Colours::white.withAlpha (0.07f));
         for (int i = 0; i < 48; ++i)
         {
-            const float a = juce::MathConstants<float>::twoPi * (float)i / 48.0f;
+            const float a = juce::MathConstants<float>::twoPi * (float) i / 48.0f;
             g.drawLine (juce::Line<float> (onCircle (capRadius + 1.5f, a), onCircle (skirtRadius - 1.0f, a)), 1.0f);
         }
 
@@ -69,7 +69,7 @@ namespace
     {
         juce::Image image (juce::Image::ARGB, width, sliceHeight, true, juce::SoftwareImageType());
         juce::Graphics g (image);
-        g.setOrigin ({0, -top});
+        g.setOrigin ({ 0, -top });
         drawWholeKnob (g);
         return image;
     }

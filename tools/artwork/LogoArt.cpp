@@ -11,7 +11,7 @@ namespace
         juce::GlyphArrangement glyphs;
         glyphs.addLineOfText (font, text, 0.0f, 0.0f);
         for (int i = 1; i < glyphs.getNumGlyphs(); ++i)
-            glyphs.moveRangeOfGlyphs (i, 1, tracking * (float)i, 0.0f);
+            glyphs.moveRangeOfGlyphs (i, 1, tracking * (float) i, 0.0f);
 
         juce::Path path;
         glyphs.createPath (path);

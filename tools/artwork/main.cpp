@@ -15,7 +15,7 @@ bool writePng (const juce::Image& image, const juce::File& file)
 {
     file.deleteFile();
     juce::FileOutputStream out (file);
-    if (!out.openedOk() || !juce::PNGImageFormat().writeImageToStream (image, out))
+    if (! out.openedOk() || ! juce::PNGImageFormat().writeImageToStream (image, out))
     {
         std::cerr << "cannot write " << file.getFullPathName() << "\n";
         return false;
@@ -34,7 +34,7 @@ int main (int argc, char** argv)
 
     juce::ScopedJuceInitialiser_GUI juce;
     const auto folder = juce::File::getCurrentWorkingDirectory().getChildFile (juce::String (argv[1]));
-    if (!folder.createDirectory())
+    if (! folder.createDirectory())
     {
         std::cerr << "cannot create " << folder.getFullPathName() << "\n";
         return 1;
@@ -46,7 +46,8 @@ int main (int argc, char** argv)
         int keys;
     };
     const Keyboard keyboards[] = {
-        {"kbd3.png", 25}, {"kbd4.png", 37}, {"kbd5.png", 49}, {"kbd6.png", 61}, {"kbd8.png", 88}};
+        { "kbd3.png", 25 }, { "kbd4.png", 37 }, { "kbd5.png", 49 }, { "kbd6.png", 61 }, { "kbd8.png", 88 }
+    };
 
     bool ok = true;
     for (const auto& k : keyboards)

@@ -49,10 +49,13 @@ TEST_F (CatalogueCommands, CatalogueListsEntriesInDocumentOrder)
     const auto root = server.rootAddress();
     const auto run = runTool ({ "catalogue", "141" });
     EXPECT_EQ (run.status, 0) << run.err;
-    EXPECT_EQ (juce::String (run.out),
-               "Vint 3 current\t2.1\t" + root + "fw/vint3-2.1.bin\n"
-               "Vint 3 older\t1.9\t" + root + "fw/vint3-1.9.bin\n"
-               "Vint 3 beta\t3.0b\t" + root + "fw/vint3-3.0b.bin\n");
+    EXPECT_EQ (juce::String (run.out), "Vint 3 current\t2.1\t" + root +
+                                           "fw/vint3-2.1.bin\n"
+                                           "Vint 3 older\t1.9\t" +
+                                           root +
+                                           "fw/vint3-1.9.bin\n"
+                                           "Vint 3 beta\t3.0b\t" +
+                                           root + "fw/vint3-3.0b.bin\n");
 }
 
 TEST_F (CatalogueCommands, FailuresAndUsageErrors)

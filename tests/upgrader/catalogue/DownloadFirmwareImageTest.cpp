@@ -1,5 +1,5 @@
-#include "upgrader/catalogue/CatalogueServerFixture.h"
 #include "upgrader/FirmwareCatalogueClient.h"
+#include "upgrader/catalogue/CatalogueServerFixture.h"
 
 #include <juce_cryptography/juce_cryptography.h>
 #include <juce_events/juce_events.h>
@@ -22,8 +22,8 @@ struct Served
 };
 
 // Sizes around the transfer's limits: it takes 512 up to 63487 bytes.
-const Served servedImages[] = { { "fw/good.bin", 1000 },      { "fw/smallest.bin", 512 }, { "fw/largest.bin", 63487 },
-                                { "fw/one-short.bin", 511 },  { "fw/one-over.bin", 63488 }, { "fw/empty.bin", 0 },
+const Served servedImages[] = { { "fw/good.bin", 1000 },     { "fw/smallest.bin", 512 },   { "fw/largest.bin", 63487 },
+                                { "fw/one-short.bin", 511 }, { "fw/one-over.bin", 63488 }, { "fw/empty.bin", 0 },
                                 { "fw/huge.bin", 400000 } };
 
 juce::MemoryBlock imageAt (const juce::String& path)
@@ -112,10 +112,12 @@ TEST_F (DownloadFirmwareImage, KeepsDispatchingMessagesWhileItRuns)
     // The server holds the body back until a message posted before the download has been
     // delivered, so the download can only end if the message loop ran meanwhile.
     bool delivered = false;
-    juce::MessageManager::callAsync ([this, &delivered] {
-        delivered = true;
-        server.serve ("release", juce::String ("go"));
-    });
+    juce::MessageManager::callAsync (
+        [this, &delivered]
+        {
+            delivered = true;
+            server.serve ("release", juce::String ("go"));
+        });
 
     auto download = orlo::downloadFirmwareImage (juce::URL (server.rootAddress() + "hold/fw/good.bin"));
     EXPECT_TRUE (delivered);

@@ -1,5 +1,5 @@
-#include "upgrader/catalogue/CatalogueServerFixture.h"
 #include "upgrader/FirmwareCatalogueClient.h"
+#include "upgrader/catalogue/CatalogueServerFixture.h"
 
 #include <string>
 #include <vector>
@@ -14,10 +14,10 @@ struct FetchCase
     const char* what;
     const char* servedDocument; // served as "firmware.xml"; nullptr: the server answers 404
     int productCode;
-    const char* expectedError;  // nullptr: success
+    const char* expectedError; // nullptr: success
     std::vector<std::string> expectedNames;
     const char* expectedListType;
-    int expectedRequests;       // every request is a GET of /firmware.xml
+    int expectedRequests; // every request is a GET of /firmware.xml
 };
 
 std::vector<std::string> entryNames (const juce::ValueTree& list)
@@ -42,11 +42,28 @@ TEST_F (FetchFirmwareList, OutcomesAndListState)
         { "document is not XML", "not-xml.txt", 141, texts::connectionError, {}, "firmwares", 2 },
         { "document cut short", "truncated.xml", 141, texts::connectionError, {}, "firmwares", 2 },
         // " 141" and "141abc" read as 141; document order stands whatever the versions say.
-        { "pid filter keeps order", "mixed-products.xml", 141, nullptr,
-          { "Vint 3 current", "Vint 3 older", "Vint 3 beta" }, "catalogue", 2 },
+        { "pid filter keeps order",
+          "mixed-products.xml",
+          141,
+          nullptr,
+          { "Vint 3 current", "Vint 3 older", "Vint 3 beta" },
+          "catalogue",
+          2 },
         // A missing or wordy pid reads as 0.
-        { "pid without digits is 0", "mixed-products.xml", 0, nullptr, { "No product", "Garbage pid" }, "catalogue", 2 },
-        { "code outside the table uses firmware.xml", "mixed-products.xml", 77, nullptr, { "Other product" }, "catalogue", 2 },
+        { "pid without digits is 0",
+          "mixed-products.xml",
+          0,
+          nullptr,
+          { "No product", "Garbage pid" },
+          "catalogue",
+          2 },
+        { "code outside the table uses firmware.xml",
+          "mixed-products.xml",
+          77,
+          nullptr,
+          { "Other product" },
+          "catalogue",
+          2 },
         { "only other products", "mixed-products.xml", 144, texts::noMatches, {}, "catalogue", 2 },
     };
 

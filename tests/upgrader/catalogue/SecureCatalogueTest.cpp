@@ -30,26 +30,29 @@ bool runQuietly (const juce::StringArray& command, juce::String* output = nullpt
 /** A throw-away authority and a server certificate for 127.0.0.1 signed by it. */
 struct TestCertificates
 {
-    explicit TestCertificates (const juce::File& folderToUse) : folder (folderToUse)
+    explicit TestCertificates (const juce::File& folderToUse)
+        : folder (folderToUse)
     {
         folder.createDirectory();
         folder.getChildFile ("server.ext")
             .replaceWithText ("subjectAltName=IP:127.0.0.1,DNS:localhost\nbasicConstraints=CA:FALSE\n"
                               "keyUsage=digitalSignature,keyEncipherment\nextendedKeyUsage=serverAuth\n");
-        const auto script =
-            "set -e; cd \"$1\"; "
-            "openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 2 "
-            "  -subj '/CN=Ordo Test Authority' -addext 'basicConstraints=critical,CA:TRUE' "
-            "  -addext 'keyUsage=critical,keyCertSign,cRLSign' -keyout ca.key -out ca.crt; "
-            "openssl req -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -subj '/CN=127.0.0.1' "
-            "  -keyout server.key -out server.csr; "
-            "openssl x509 -req -in server.csr -CA ca.crt -CAkey ca.key -CAcreateserial -days 2 "
-            "  -extfile server.ext -out server.crt";
+        const auto script = "set -e; cd \"$1\"; "
+                            "openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 2 "
+                            "  -subj '/CN=Ordo Test Authority' -addext 'basicConstraints=critical,CA:TRUE' "
+                            "  -addext 'keyUsage=critical,keyCertSign,cRLSign' -keyout ca.key -out ca.crt; "
+                            "openssl req -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -subj '/CN=127.0.0.1' "
+                            "  -keyout server.key -out server.csr; "
+                            "openssl x509 -req -in server.csr -CA ca.crt -CAkey ca.key -CAcreateserial -days 2 "
+                            "  -extfile server.ext -out server.crt";
         made = runQuietly ({ "sh", "-c", script, "sh", folder.getFullPathName() }, &log);
     }
 
     juce::File authority() const { return folder.getChildFile ("ca.crt"); }
-    LoopbackHttpServer::Tls serverFiles() const { return { folder.getChildFile ("server.crt"), folder.getChildFile ("server.key") }; }
+    LoopbackHttpServer::Tls serverFiles() const
+    {
+        return { folder.getChildFile ("server.crt"), folder.getChildFile ("server.key") };
+    }
 
     juce::File folder;
     bool made = false;
@@ -93,8 +96,9 @@ TEST (SecureCatalogue, VerifiesTheServerCertificate)
     ASSERT_TRUE (server.isRunning()) << server.problem();
     const auto image = makeTestImage (4096, 5);
     server.serve ("fw/vint5.bin", image);
-    server.serve ("firmware.xml", "<list><fw pid=\"143\" name=\"Vint 5\" version=\"3.0\" fw=\"fw/vint5.bin\" sha256=\""
-                                      + juce::SHA256 (image).toHexString() + "\"/></list>");
+    server.serve ("firmware.xml",
+                  "<list><fw pid=\"143\" name=\"Vint 5\" version=\"3.0\" fw=\"fw/vint5.bin\" sha256=\"" +
+                      juce::SHA256 (image).toHexString() + "\"/></list>");
 
     {
         // Not trusted here: neither the catalogue nor the image may be taken from this server.
@@ -115,11 +119,12 @@ TEST (SecureCatalogue, VerifiesTheServerCertificate)
 
     ScopedEnvironmentVariable inner (innerRunVariable, server.rootAddress());
     juce::String output;
-    const bool passed = runQuietly ({ "unshare", "-m", "sh", "-c", "mount --bind \"$1\" \"$2\" && shift 2 && exec \"$@\"",
-                                      "sh", certificates.authority().getFullPathName(), systemBundle,
-                                      self.getFullPathName(), filter },
-                                    &output, 120000);
+    const bool passed =
+        runQuietly ({ "unshare", "-m", "sh", "-c", "mount --bind \"$1\" \"$2\" && shift 2 && exec \"$@\"", "sh",
+                      certificates.authority().getFullPathName(), systemBundle, self.getFullPathName(), filter },
+                    &output, 120000);
     EXPECT_TRUE (passed) << output;
     EXPECT_TRUE (output.contains ("[  PASSED  ] 1 test")) << output;
-    EXPECT_EQ (server.requests(), juce::StringArray ({ "GET /firmware.xml", "GET /firmware.xml", "GET /fw/vint5.bin" }));
+    EXPECT_EQ (server.requests(),
+               juce::StringArray ({ "GET /firmware.xml", "GET /firmware.xml", "GET /fw/vint5.bin" }));
 }

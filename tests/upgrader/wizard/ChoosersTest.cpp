@@ -16,11 +16,11 @@ TEST (MidiPortNames, DuplicatesAndBlankNamesAreDroppedInSystemOrder)
         juce::StringArray raw, expected;
     };
     const Case cases[] = {
-        {{}, {}},
-        {{"A", "B", "A"}, {"A", "B"}},
-        {{"Tastrobox 5 Vint", "tastrobox 5 vint", "Tastrobox 5 Vint"}, {"Tastrobox 5 Vint", "tastrobox 5 vint"}},
-        {{"", "  ", "\t", "Orlo firmware upgrade", " "}, {"Orlo firmware upgrade"}},
-        {{" padded ", "padded"}, {" padded ", "padded"}},
+        { {}, {} },
+        { { "A", "B", "A" }, { "A", "B" } },
+        { { "Tastrobox 5 Vint", "tastrobox 5 vint", "Tastrobox 5 Vint" }, { "Tastrobox 5 Vint", "tastrobox 5 vint" } },
+        { { "", "  ", "\t", "Orlo firmware upgrade", " " }, { "Orlo firmware upgrade" } },
+        { { " padded ", "padded" }, { " padded ", "padded" } },
     };
 
     for (const auto& c : cases)
@@ -29,10 +29,10 @@ TEST (MidiPortNames, DuplicatesAndBlankNamesAreDroppedInSystemOrder)
 
 TEST (MidiPortNames, InputsAndOutputsComeFromThePortLayer)
 {
-    ScopedFakePorts fake ({"In A", "", "In A", "In B"}, {"Out", "Out", "Orlo firmware upgrade"});
+    ScopedFakePorts fake ({ "In A", "", "In A", "In B" }, { "Out", "Out", "Orlo firmware upgrade" });
 
-    EXPECT_EQ (orlo::listMidiPortNames (false), juce::StringArray ({"In A", "In B"}));
-    EXPECT_EQ (orlo::listMidiPortNames (true), juce::StringArray ({"Out", "Orlo firmware upgrade"}));
+    EXPECT_EQ (orlo::listMidiPortNames (false), juce::StringArray ({ "In A", "In B" }));
+    EXPECT_EQ (orlo::listMidiPortNames (true), juce::StringArray ({ "Out", "Orlo firmware upgrade" }));
     EXPECT_EQ (orlo::findOutputPortIndex ("Orlo firmware upgrade"), 2);
     EXPECT_EQ (orlo::findOutputPortIndex ("orlo firmware upgrade"), -1);
     EXPECT_EQ (orlo::findOutputPortIndex (""), -1);
@@ -40,7 +40,7 @@ TEST (MidiPortNames, InputsAndOutputsComeFromThePortLayer)
 
 TEST (DeviceSelectComponent, ListsInputsPreselectsTheFirstAndFollowsTheSelection)
 {
-    ScopedFakePorts fake ({"Other Synth", "Tastrobox 8 Vint", "Other Synth", " "}, {"Only an output"});
+    ScopedFakePorts fake ({ "Other Synth", "Tastrobox 8 Vint", "Other Synth", " " }, { "Only an output" });
     orlo::DeviceSelectComponent chooser;
 
     auto& box = chooser.getDeviceBox();

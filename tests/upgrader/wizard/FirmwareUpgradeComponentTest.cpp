@@ -27,9 +27,9 @@ std::function<int (juce::Component&)> pick (int index, int result = 1)
 
 juce::File writeImage (const juce::File& file, int size)
 {
-    juce::MemoryBlock bytes ((size_t)size);
+    juce::MemoryBlock bytes ((size_t) size);
     for (int i = 0; i < size; ++i)
-        static_cast<uint8_t*> (bytes.getData())[i] = (uint8_t)(i * 7);
+        static_cast<uint8_t*> (bytes.getData())[i] = (uint8_t) (i * 7);
     file.replaceWithData (bytes.getData(), bytes.getSize());
     return file;
 }
@@ -93,7 +93,7 @@ protected:
     ScriptedFirmwareSource* source = nullptr;
     std::unique_ptr<orlo::FirmwareUpgradeComponent> wizard;
     std::unique_ptr<juce::DialogWindow> host;
-    juce::TemporaryFile tempImage{".bin"};
+    juce::TemporaryFile tempImage { ".bin" };
 };
 } // namespace
 
@@ -125,21 +125,21 @@ TEST_F (Wizard, ConnectRecognisesTheProductOrExplainsWhyNot)
         const char* title;
     };
     const Case cases[] = {
-        {"Tastrobox 8 Vint", true, false, 0, 145, "", "Firmware Upgrade: Tastrobox 8 Vint"},
-        {"MIDIIN2 (Orlo firmware upgrade)", true, false, -1, 2000,
-         "info|Firmware Upgrade|It looks like your device is already in firmware upgrade mode. \nPlease turn off "
-         "and turn on the device and try again.",
-         "Firmware Upgrade"},
-        {"Some Synth", true, false, -1, 2000,
-         "info|Firmware Upgrade|This device is not able to be upgraded by this software.", "Firmware Upgrade"},
-        {"Some Synth", true, true, 0, 142, "", "Firmware Upgrade: Tastrobox 4 Vint"},
-        {"Tastrobox 8 Vint", false, false, -1, 142, "", "Firmware Upgrade"},
+        { "Tastrobox 8 Vint", true, false, 0, 145, "", "Firmware Upgrade: Tastrobox 8 Vint" },
+        { "MIDIIN2 (Orlo firmware upgrade)", true, false, -1, 2000,
+          "info|Firmware Upgrade|It looks like your device is already in firmware upgrade mode. \nPlease turn off "
+          "and turn on the device and try again.",
+          "Firmware Upgrade" },
+        { "Some Synth", true, false, -1, 2000,
+          "info|Firmware Upgrade|This device is not able to be upgraded by this software.", "Firmware Upgrade" },
+        { "Some Synth", true, true, 0, 142, "", "Firmware Upgrade: Tastrobox 4 Vint" },
+        { "Tastrobox 8 Vint", false, false, -1, 142, "", "Firmware Upgrade" },
     };
 
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.input);
-        open ({c.input}, {}, 142);
+        open ({ c.input }, {}, 142);
         orlo::testMode = c.testMode;
         dialogs->onChooser = pick (0, c.confirmed ? 1 : 0);
 
@@ -173,7 +173,7 @@ TEST_F (Wizard, ConnectWithoutAnyInputWaitsFiveTimesCountingInTheTitle)
     click (0);
 
     EXPECT_EQ (log->pausedMilliseconds, 5000);
-    EXPECT_EQ (titles, juce::StringArray ({"Firmware Upgrade: (5)"}));
+    EXPECT_EQ (titles, juce::StringArray ({ "Firmware Upgrade: (5)" }));
     EXPECT_EQ (wizard->getDeviceName(), "");
     EXPECT_EQ (log->shown[1], "info|Firmware Upgrade|This device is not able to be upgraded by this software.");
     EXPECT_EQ (wizard->getCurrentStep(), -1);
@@ -188,15 +188,15 @@ TEST_F (Wizard, EraseSendsTheUpgradeModeRequestOnTheChosenPortOnly)
         juce::StringArray sent;
     };
     const Case cases[] = {
-        {{"Other", vint5}, {}, 1, {vint5 + ": F0 1D 03 01 0F 00 7F 7F F7", vint5 + ": 8F 7F 7F"}},
-        {{"Other", "tastrobox 5 vint"}, {}, 0, {}},
-        {{vint5}, {vint5}, 0, {}},
+        { { "Other", vint5 }, {}, 1, { vint5 + ": F0 1D 03 01 0F 00 7F 7F F7", vint5 + ": 8F 7F 7F" } },
+        { { "Other", "tastrobox 5 vint" }, {}, 0, {} },
+        { { vint5 }, { vint5 }, 0, {} },
     };
 
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.outputs.joinIntoString (","));
-        open ({vint5}, c.outputs);
+        open ({ vint5 }, c.outputs);
         fakePorts->ports->unopenable = c.unopenable;
         reachStep (0);
 
@@ -224,31 +224,31 @@ TEST_F (Wizard, ActivateOpensOnlyTheBootloaderPort)
         const char* shown;
     };
     const Case cases[] = {
-        {"cancelled", 1, 0, false, {bootloader}, 1, "11100", ""},
-        {"normal port",
-         0,
-         1,
-         false,
-         {vint5},
-         1,
-         "11100",
-         "warning|Step 3|Please select the unit \"Orlo firmware upgrade\""},
-        {"bootloader", 1, 1, false, {bootloader}, 2, "01110", ""},
-        {"no bootloader output",
-         1,
-         1,
-         false,
-         {},
-         1,
-         "11100",
-         "info|Midi Device|Could not open the selected MIDI input device: Orlo firmware upgrade"},
-        {"test mode takes any port", 0, 1, true, {vint5}, 2, "01110", ""},
+        { "cancelled", 1, 0, false, { bootloader }, 1, "11100", "" },
+        { "normal port",
+          0,
+          1,
+          false,
+          { vint5 },
+          1,
+          "11100",
+          "warning|Step 3|Please select the unit \"Orlo firmware upgrade\"" },
+        { "bootloader", 1, 1, false, { bootloader }, 2, "01110", "" },
+        { "no bootloader output",
+          1,
+          1,
+          false,
+          {},
+          1,
+          "11100",
+          "info|Midi Device|Could not open the selected MIDI input device: Orlo firmware upgrade" },
+        { "test mode takes any port", 0, 1, true, { vint5 }, 2, "01110", "" },
     };
 
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.what);
-        open ({vint5, bootloader}, c.outputs);
+        open ({ vint5, bootloader }, c.outputs);
         reachStep (0);
         orlo::testMode = c.testMode;
         dialogs->onChooser = [&] (juce::Component& chooser)
@@ -272,14 +272,14 @@ TEST_F (Wizard, ActivateOpensOnlyTheBootloaderPort)
 
 TEST_F (Wizard, SelectVersionFallsBackToAFileWhenTheCatalogueHasNothing)
 {
-    open ({vint5, bootloader}, {vint5, bootloader});
+    open ({ vint5, bootloader }, { vint5, bootloader });
     reachStep (2);
     dialogs->onChooseFile = [] { return std::optional<juce::File>(); };
 
     click (3);
 
     EXPECT_EQ (source->fetches, 1);
-    EXPECT_EQ (log->shown, juce::StringArray ({"file|Choose The Firmware File|*.bin"}));
+    EXPECT_EQ (log->shown, juce::StringArray ({ "file|Choose The Firmware File|*.bin" }));
     EXPECT_EQ (wizard->getCurrentStep(), 2);
     EXPECT_EQ (enabledButtons(), "00110");
 
@@ -294,7 +294,7 @@ TEST_F (Wizard, SelectVersionFallsBackToAFileWhenTheCatalogueHasNothing)
 
 TEST_F (Wizard, SelectVersionDownloadsTheChosenEntry)
 {
-    open ({vint5, bootloader}, {vint5, bootloader});
+    open ({ vint5, bootloader }, { vint5, bootloader });
     reachStep (2);
 
     source->onFetch = [] (int code, juce::ValueTree& list)
@@ -330,8 +330,8 @@ TEST_F (Wizard, SelectVersionDownloadsTheChosenEntry)
     click (3);
 
     EXPECT_EQ (downloaded["version"].toString(), "2");
-    EXPECT_EQ (log->shown, juce::StringArray ({"chooser|Firmware Version",
-                                               "warning|Firmware Donwload|Could not download firmware file"}));
+    EXPECT_EQ (log->shown, juce::StringArray ({ "chooser|Firmware Version",
+                                                "warning|Firmware Donwload|Could not download firmware file" }));
     EXPECT_EQ (wizard->getCurrentStep(), 2);
     EXPECT_EQ (wizard->getHandler()->getFirmware().getSize(), 0u);
 
@@ -346,7 +346,7 @@ TEST_F (Wizard, SelectVersionDownloadsTheChosenEntry)
 
 TEST_F (Wizard, SelectVersionIgnoresClicksWhileItRuns)
 {
-    open ({vint5, bootloader}, {vint5, bootloader});
+    open ({ vint5, bootloader }, { vint5, bootloader });
     reachStep (2);
     source->onFetch = [this] (int, juce::ValueTree&)
     {
@@ -365,7 +365,7 @@ TEST_F (Wizard, SelectVersionIgnoresClicksWhileItRuns)
 
 TEST_F (Wizard, AFailedFetchWithEntriesIsReportedWithoutWaiting)
 {
-    open ({vint5, bootloader}, {vint5, bootloader});
+    open ({ vint5, bootloader }, { vint5, bootloader });
     reachStep (2);
     source->onFetch = [] (int, juce::ValueTree& list)
     {
@@ -375,13 +375,13 @@ TEST_F (Wizard, AFailedFetchWithEntriesIsReportedWithoutWaiting)
 
     click (3);
 
-    EXPECT_EQ (log->shown, juce::StringArray ({"async plain|Firmware Upgrade|Error connecting to server"}));
+    EXPECT_EQ (log->shown, juce::StringArray ({ "async plain|Firmware Upgrade|Error connecting to server" }));
     EXPECT_EQ (wizard->getCurrentStep(), 2);
 }
 
 TEST_F (Wizard, AFailedUpgradeIsReportedAndTheWizardStartsOver)
 {
-    open ({vint5, bootloader}, {vint5, bootloader});
+    open ({ vint5, bootloader }, { vint5, bootloader });
     reachStep (2);
     dialogs->onChooseFile = [this] { return std::optional<juce::File> (writeImage (tempImage.getFile(), 600)); };
     wizard->keyPressed (juce::KeyPress ('m'));
@@ -395,7 +395,7 @@ TEST_F (Wizard, AFailedUpgradeIsReportedAndTheWizardStartsOver)
     dialogs->onMessage = [&] { enabledDuringBox = enabledButtons(); };
     click (4);
 
-    EXPECT_EQ (log->shown, juce::StringArray ({"warning|Firmware Upgrade Error|No MIDI input device is open"}));
+    EXPECT_EQ (log->shown, juce::StringArray ({ "warning|Firmware Upgrade Error|No MIDI input device is open" }));
     EXPECT_EQ (enabledDuringBox, "00000");
     EXPECT_EQ (wizard->getCurrentStep(), -1);
     EXPECT_EQ (enabledButtons(), "10000");
@@ -409,7 +409,7 @@ TEST_F (Wizard, AFailedUpgradeIsReportedAndTheWizardStartsOver)
 
 TEST_F (Wizard, KeysToggleModesInTheTitleAndConnectRestoresTheServerMode)
 {
-    open ({vint5}, {});
+    open ({ vint5 }, {});
 
     wizard->keyPressed (juce::KeyPress ('t'));
     EXPECT_TRUE (orlo::testMode);
@@ -437,7 +437,7 @@ TEST_F (Wizard, KeysToggleModesInTheTitleAndConnectRestoresTheServerMode)
 
 TEST_F (Wizard, ClosingResetsEveryBootloaderOutputEvenWithoutAnyStep)
 {
-    open ({}, {"2- Orlo firmware upgrade", vint5, "orlo firmware upgrade", bootloader});
+    open ({}, { "2- Orlo firmware upgrade", vint5, "orlo firmware upgrade", bootloader });
     auto sent = fakePorts->ports->sent;
 
     host->clearContentComponent();

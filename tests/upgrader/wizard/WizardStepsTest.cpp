@@ -14,8 +14,8 @@ TEST (WizardSteps, EnabledButtonsAndProgressFollowTheLastCompletedStep)
         double progress;
     };
     const Case cases[] = {
-        {-1, "10000", 0.0}, {0, "11000", 0.2}, {1, "11100", 0.4},
-        {2, "11110", 0.6},  {3, "11111", 0.8}, {4, "11111", 1.0},
+        { -1, "10000", 0.0 }, { 0, "11000", 0.2 }, { 1, "11100", 0.4 },
+        { 2, "11110", 0.6 },  { 3, "11111", 0.8 }, { 4, "11111", 1.0 },
     };
 
     for (const auto& c : cases)
@@ -39,15 +39,16 @@ TEST (WizardSteps, ButtonTextsAndInstructions)
         const char* instruction;
     };
     const Case cases[] = {
-        {0, true, "Connect", "Please connect your Orlo device and click \"Connect\" button to create the connection."},
-        {1, true, "Erase", "Click \"Erase\" button to enter into \"Firmware upgrade mode\"."},
-        {2, false, "Activate", "Click \"Activate\" button to activate the \"Firmware upgrade mode\"."},
-        {3, true, "Select Version",
-         "Click \"Select Version\", the process will automatically search for the most up to date firmware for "
-         "your device at our website."},
-        {4, true, "Upgrade", "Click \"Upgrade\" to start the file upload process."},
-        {5, true, "Invalid Step", ""},
-        {-1, false, "Invalid Step", ""},
+        { 0, true, "Connect",
+          "Please connect your Orlo device and click \"Connect\" button to create the connection." },
+        { 1, true, "Erase", "Click \"Erase\" button to enter into \"Firmware upgrade mode\"." },
+        { 2, false, "Activate", "Click \"Activate\" button to activate the \"Firmware upgrade mode\"." },
+        { 3, true, "Select Version",
+          "Click \"Select Version\", the process will automatically search for the most up to date firmware for "
+          "your device at our website." },
+        { 4, true, "Upgrade", "Click \"Upgrade\" to start the file upload process." },
+        { 5, true, "Invalid Step", "" },
+        { -1, false, "Invalid Step", "" },
     };
 
     for (const auto& c : cases)
@@ -88,18 +89,18 @@ TEST (WizardLayout, WizardChildrenAtTheBuiltWidth)
         juce::Rectangle<int> actual, expected;
     };
     const Case cases[] = {
-        {"status", layout.status, {0, 10, 514, 20}},
-        {"progress bar", layout.progressBar, {40, 36, 434, 24}},
-        {"title 1", layout.stepTitles[0], {17, 66, 90, 20}},
-        {"title 5", layout.stepTitles[4], {401, 66, 90, 20}},
-        {"button 1", layout.stepButtons[0], {17, 92, 90, 20}},
-        {"button 5", layout.stepButtons[4], {401, 92, 90, 20}},
-        {"caption 1", layout.stepCaptions[0], {17, 130, 70, 20}},
-        {"text 1", layout.stepTexts[0], {93, 130, 407, 50}},
-        {"note caption", layout.noteCaption, {17, 186, 70, 20}},
-        {"note text", layout.noteText, {93, 186, 407, 50}},
-        {"caption 2", layout.stepCaptions[1], {17, 242, 70, 20}},
-        {"text 5", layout.stepTexts[4], {93, 410, 407, 50}},
+        { "status", layout.status, { 0, 10, 514, 20 } },
+        { "progress bar", layout.progressBar, { 40, 36, 434, 24 } },
+        { "title 1", layout.stepTitles[0], { 17, 66, 90, 20 } },
+        { "title 5", layout.stepTitles[4], { 401, 66, 90, 20 } },
+        { "button 1", layout.stepButtons[0], { 17, 92, 90, 20 } },
+        { "button 5", layout.stepButtons[4], { 401, 92, 90, 20 } },
+        { "caption 1", layout.stepCaptions[0], { 17, 130, 70, 20 } },
+        { "text 1", layout.stepTexts[0], { 93, 130, 407, 50 } },
+        { "note caption", layout.noteCaption, { 17, 186, 70, 20 } },
+        { "note text", layout.noteText, { 93, 186, 407, 50 } },
+        { "caption 2", layout.stepCaptions[1], { 17, 242, 70, 20 } },
+        { "text 5", layout.stepTexts[4], { 93, 410, 407, 50 } },
     };
 
     for (const auto& c : cases)

@@ -59,11 +59,11 @@ TEST (WizardTransfer, FileModeUpgradeWritesTheImageOrReportsTheTransferText)
         bool installed;
     };
     const Case cases[] = {
-        {"", "info|Firmware Upgrade Success|Your firmware has been upgraded!", true},
-        {"refuse-reset",
-         "warning|Firmware Upgrade Error|Your firmware has been upgraded! Power off your unit and wait for 5 seconds, "
-         "then turn back on for changes to take effect",
-         false},
+        { "", "info|Firmware Upgrade Success|Your firmware has been upgraded!", true },
+        { "refuse-reset",
+          "warning|Firmware Upgrade Error|Your firmware has been upgraded! Power off your unit and wait for 5 seconds, "
+          "then turn back on for changes to take effect",
+          false },
     };
 
     for (const auto& c : cases)
@@ -73,7 +73,7 @@ TEST (WizardTransfer, FileModeUpgradeWritesTheImageOrReportsTheTransferText)
         juce::TemporaryFile imageFile (".bin");
         juce::MemoryBlock image (1500);
         for (size_t i = 0; i < image.getSize(); ++i)
-            image[i] = (char)(i * 13 + 5);
+            image[i] = (char) (i * 13 + 5);
         imageFile.getFile().replaceWithData (image.getData(), image.getSize());
 
         auto log = std::make_shared<DialogLog>();
