@@ -1,7 +1,7 @@
 #include "app/AboutComponent.h"
 
 #include "app/AppIdentity.h"
-#include "app/MakerIdentity.h"
+#include "resources/MakerIdentity.h"
 
 namespace
 {

@@ -5,7 +5,8 @@
 #include "model/Karvo.h"
 #include "model/LabelTables.h"
 #include "model/MappingTree.h"
-#include "upgrader/UpgradeStepGuard.h"
+#include "startup/PortLayerChoice.h"
+#include "upgrader/core/UpgradeStepGuard.h"
 
 const juce::String MainApp::getApplicationName()
 {
@@ -29,6 +30,7 @@ void MainApp::initialise (const juce::String&)
     instanceChannel = std::make_unique<ordo::InstanceChannel> (
         getApplicationName(), [this] (const juce::String& commandLine) { anotherInstanceStarted (commandLine); });
 
+    ordo::startup::choosePortLayerFromEnvironment();
     fillProgramAndPitchLabels();
     ordo::midi::ports().getInputNames();
     ordo::midi::ports().getOutputNames();

@@ -1,5 +1,6 @@
 #include "app/MainApp.h"
 
+#include "app/AboutComponent.h"
 #include "app/FixedWindowSize.h"
 #include "editor/ContentComponent.h"
 
@@ -7,7 +8,9 @@ MainApp::MainWindow::MainWindow (const juce::String& title)
     : DocumentWindow (title, juce::Colour (0xffeeeeee), DocumentWindow::minimiseButton | DocumentWindow::closeButton)
 {
     setUsingNativeTitleBar (true);
-    setContentOwned (new ContentComponent(), true);
+    auto dialogs =
+        std::make_unique<ModalEditorDialogs> ([] (juce::Component& centreAround) { showAboutBox (&centreAround); });
+    setContentOwned (new ContentComponent (std::move (dialogs)), true);
     centreWithSize (getWidth(), getHeight());
     setVisible (true);
     setResizable (false, false);

@@ -1,10 +1,10 @@
 // Time of a transfer of the largest accepted image to the simulated bootloader, beside the cost
 // of the pacing pauses alone (one 1 ms sleep after every second message) measured in this run.
 
-#include "midi/VirtualMidiBackend.h"
-#include "upgrader/FirmwareTransfer.h"
-#include "upgrader/MidiInputHandler.h"
-#include "upgrader/ProductCatalogue.h"
+#include "simulator/VirtualMidiBackend.h"
+#include "upgrader/core/FirmwareTransfer.h"
+#include "upgrader/core/MidiInputHandler.h"
+#include "upgrader/core/ProductTable.h"
 
 #include <juce_events/juce_events.h>
 

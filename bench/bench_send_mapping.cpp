@@ -6,6 +6,7 @@
 #include "model/LabelTables.h"
 #include "model/MappingTree.h"
 #include "model/Sleeper.h"
+#include "startup/PortLayerChoice.h"
 
 #include <juce_events/juce_events.h>
 
@@ -22,6 +23,7 @@ int main()
     ::setenv ("ORDO_SETTINGS_DIR", settingsFolder.getFullPathName().toRawUTF8(), 1);
 
     juce::ScopedJuceInitialiser_GUI juce;
+    ordo::startup::choosePortLayerFromEnvironment();
     fillProgramAndPitchLabels();
     const MappingTree startUpMap (ControlMode::cubase);
     auto* link = Karvo::getInstance();

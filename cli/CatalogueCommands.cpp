@@ -1,7 +1,7 @@
 #include "cli/Commands.h"
 
-#include "upgrader/FirmwareCatalogueClient.h"
-#include "upgrader/FirmwareServer.h"
+#include "upgrader/catalogue/FirmwareCatalogueClient.h"
+#include "upgrader/catalogue/FirmwareServer.h"
 
 namespace ordo::cli
 {

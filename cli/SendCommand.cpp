@@ -1,9 +1,9 @@
 #include "cli/Commands.h"
 
-#include "model/ControlMode.h"
 #include "model/Karvo.h"
 #include "model/LabelTables.h"
 #include "model/MappingTree.h"
+#include "modes/ControlMode.h"
 
 namespace ordo::cli
 {

@@ -1,9 +1,9 @@
 #include "cli/Commands.h"
 
 #include "midi/MidiPortLayer.h"
-#include "upgrader/FirmwareTransfer.h"
-#include "upgrader/MidiInputHandler.h"
-#include "upgrader/ProductCatalogue.h"
+#include "upgrader/core/FirmwareTransfer.h"
+#include "upgrader/core/MidiInputHandler.h"
+#include "upgrader/core/ProductTable.h"
 
 namespace ordo::cli
 {

@@ -6,7 +6,7 @@
 #include "model/LabelTables.h"
 #include "model/MappingTree.h"
 #include "resources/Artwork.h"
-#include "upgrader/FirmwareUpgradeComponent.h"
+#include "upgrader/wizard/FirmwareUpgradeComponent.h"
 
 namespace
 {
@@ -38,11 +38,6 @@ bool isRKey (const juce::KeyPress& key)
     return code == 'R' || code == 'r';
 }
 } // namespace
-
-ContentComponent::ContentComponent()
-    : ContentComponent (std::make_unique<ModalEditorDialogs>())
-{
-}
 
 ContentComponent::ContentComponent (std::unique_ptr<EditorDialogs> dialogsToUse)
     : dialogs (std::move (dialogsToUse))

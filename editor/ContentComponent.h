@@ -18,9 +18,6 @@
 class ContentComponent : public juce::Component, public juce::Button::Listener, public juce::ComboBox::Listener
 {
 public:
-    /** With the real, on-screen dialogs. */
-    ContentComponent();
-
     /** With dialogs of the caller's choosing (tests run the panel without a display). */
     explicit ContentComponent (std::unique_ptr<EditorDialogs> dialogs);
 

@@ -1,7 +1,7 @@
 #include "editor/ControllerPorts.h"
 
 #include "midi/MidiPortLayer.h"
-#include "upgrader/ProductCatalogue.h"
+#include "upgrader/core/ProductTable.h"
 
 namespace
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/ControlMode.h"
+#include "modes/ControlMode.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -1,11 +1,15 @@
 #include "editor/EditorDialogs.h"
 
-#include "app/AboutComponent.h"
 #include "editor/DeviceSelectComponent.h"
 
 namespace
 {
 const juce::String mappingPattern ("*.ordo");
+}
+
+ModalEditorDialogs::ModalEditorDialogs (AboutBoxOpener aboutBoxOpener)
+    : openAbout (std::move (aboutBoxOpener))
+{
 }
 
 void ModalEditorDialogs::showWarning (const juce::String& title, const juce::String& message)
@@ -40,5 +44,6 @@ int ModalEditorDialogs::runDeviceChooser (DeviceSelectComponent& chooser, juce::
 
 void ModalEditorDialogs::openAboutBox (juce::Component& centreAround)
 {
-    showAboutBox (&centreAround);
+    if (openAbout != nullptr)
+        openAbout (centreAround);
 }

@@ -32,9 +32,17 @@ public:
 class ModalEditorDialogs : public EditorDialogs
 {
 public:
+    /** The About box belongs to the application: whoever builds the panel says how to open it. */
+    using AboutBoxOpener = std::function<void (juce::Component& centreAround)>;
+
+    explicit ModalEditorDialogs (AboutBoxOpener aboutBoxOpener);
+
     void showWarning (const juce::String& title, const juce::String& message) override;
     juce::File chooseMappingToLoad() override;
     juce::File chooseMappingToSave() override;
     int runDeviceChooser (DeviceSelectComponent& chooser, juce::Component& centreAround) override;
     void openAboutBox (juce::Component& centreAround) override;
+
+private:
+    AboutBoxOpener openAbout;
 };

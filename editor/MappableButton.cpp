@@ -3,6 +3,7 @@
 #include "model/ControlTables.h"
 #include "model/Identifiers.h"
 #include "model/ParameterBlock.h"
+#include "model/ParameterBlockEdits.h"
 
 MappableButton::MappableButton (const juce::String& buttonName)
     : juce::TextButton (buttonName)

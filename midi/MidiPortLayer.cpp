@@ -1,9 +1,5 @@
 #include "midi/MidiPortLayer.h"
 
-#include "midi/CapturingPortLayer.h"
-#include "midi/JuceMidiBackend.h"
-#include "midi/VirtualMidiBackend.h"
-
 #include <mutex>
 
 namespace ordo::midi
@@ -15,6 +11,16 @@ namespace
     {
         std::mutex mutex;
         std::unique_ptr<MidiPortLayer> layer;
+        PortLayerFactory factory = nullptr;
+    };
+
+    class PortlessLayer : public MidiPortLayer
+    {
+    public:
+        juce::StringArray getInputNames() override { return {}; }
+        juce::StringArray getOutputNames() override { return {}; }
+        std::unique_ptr<MidiOutputPort> openOutput (int) override { return nullptr; }
+        std::unique_ptr<MidiInputPort> openInput (int, MidiInputCallback&) override { return nullptr; }
     };
 
     ProcessWideLayer& processWideLayer()
@@ -25,27 +31,20 @@ namespace
     }
 } // namespace
 
-std::unique_ptr<MidiPortLayer> createPortLayerFromEnvironment()
-{
-    std::unique_ptr<MidiPortLayer> layer;
-    if (juce::SystemStats::getEnvironmentVariable ("ORDO_MIDI", {}) == "virtual")
-        layer = std::make_unique<VirtualMidiBackend> (VirtualSetup::fromEnvironment());
-    else
-        layer = std::make_unique<JuceMidiBackend>();
-
-    auto capture = VirtualSetup::fileFrom (juce::SystemStats::getEnvironmentVariable ("ORDO_MIDI_CAPTURE", {}));
-    if (capture != juce::File())
-        layer = std::make_unique<CapturingPortLayer> (std::move (layer), capture);
-    return layer;
-}
-
 MidiPortLayer& ports()
 {
     auto& holder = processWideLayer();
     const std::lock_guard<std::mutex> lock (holder.mutex);
     if (holder.layer == nullptr)
-        holder.layer = createPortLayerFromEnvironment();
+        holder.layer = holder.factory != nullptr ? holder.factory() : std::make_unique<PortlessLayer>();
     return *holder.layer;
+}
+
+void setPortLayerFactory (PortLayerFactory factory)
+{
+    auto& holder = processWideLayer();
+    const std::lock_guard<std::mutex> lock (holder.mutex);
+    holder.factory = factory;
 }
 
 void setPortLayer (std::unique_ptr<MidiPortLayer> layer)

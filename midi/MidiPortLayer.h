@@ -52,16 +52,19 @@ public:
     virtual std::unique_ptr<MidiInputPort> openInput (int index, MidiInputCallback& callback) = 0;
 };
 
-/** The process-wide port layer, chosen from ORDO_MIDI on first use. */
-MidiPortLayer& ports();
-
-/** Replaces the process-wide port layer (tests, the demo); nullptr goes back to the one ORDO_MIDI selects. */
-void setPortLayer (std::unique_ptr<MidiPortLayer> layer);
+/** Makes the process-wide port layer when it is first needed. */
+using PortLayerFactory = std::unique_ptr<MidiPortLayer> (*)();
 
 /**
-    A new port layer as the environment asks for it: the virtual backend when ORDO_MIDI is
-    "virtual", else the system's ports; wrapped in a recorder when ORDO_MIDI_CAPTURE names a file.
+    Chooses how the process-wide port layer is made. The programs set it in main, before the
+    first use; this layer knows none of its backends. Without a factory the layer has no ports.
 */
-std::unique_ptr<MidiPortLayer> createPortLayerFromEnvironment();
+void setPortLayerFactory (PortLayerFactory factory);
+
+/** The process-wide port layer, made by the factory on first use. */
+MidiPortLayer& ports();
+
+/** Replaces the process-wide port layer (tests, the demo); nullptr goes back to the factory's. */
+void setPortLayer (std::unique_ptr<MidiPortLayer> layer);
 
 } // namespace ordo::midi

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/ControlMode.h"
+#include "modes/ControlMode.h"
 
 /**
     Defaults of a control's properties. They read the process-wide parameter block as it is at

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/ControlMode.h"
+#include "modes/ControlMode.h"
 
 #include <juce_data_structures/juce_data_structures.h>
 #include <memory>

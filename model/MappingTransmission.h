@@ -1,7 +1,7 @@
 #pragma once
 
-#include "model/ControlMode.h"
 #include "model/ParameterBlock.h"
+#include "modes/ControlMode.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <vector>

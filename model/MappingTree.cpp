@@ -1,5 +1,6 @@
 #include "model/MappingTree.h"
 
+#include "model/ControlNodes.h"
 #include "model/ControlTables.h"
 #include "model/DefaultLookups.h"
 #include "model/ParameterBlock.h"
@@ -83,8 +84,5 @@ juce::ValueTree MappingTree::getControl (int n) const
 
 juce::ValueTree MappingTree::getControlById (int controlId) const
 {
-    for (const auto& control : tree.getChildWithName (ids::controls))
-        if (control.hasProperty (ids::id) && static_cast<int> (control[ids::id]) == controlId)
-            return control;
-    return {};
+    return controlNodeById (tree, controlId);
 }

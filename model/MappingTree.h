@@ -1,7 +1,7 @@
 #pragma once
 
-#include "model/ControlMode.h"
 #include "model/Identifiers.h"
+#include "modes/ControlMode.h"
 
 /**
     One `map` node of the mapping tree. A value type: copies share the node, and changes through

@@ -1,9 +1,8 @@
 #include "model/ParameterBlock.h"
 
+#include "model/ControlNodes.h"
 #include "model/ControlTables.h"
 #include "model/Identifiers.h"
-#include "model/Karvo.h"
-#include "model/MappingTree.h"
 #include "modes/ModeRules.h"
 
 namespace
@@ -104,10 +103,9 @@ void ParameterBlock::applySustain (int controlId, int polarity)
 
 void ParameterBlock::applyMap (const juce::ValueTree& map)
 {
-    const MappingTree mapping (map);
     for (int controlId = 1; controlId <= 7; ++controlId)
     {
-        const auto control = mapping.getControlById (controlId);
+        const auto control = controlNodeById (map, controlId);
         const int type = typeCodeOfText (control[ids::type].toString());
         const int channel = channelNibble (intProperty (control, ids::chan, 1));
         const int value = intProperty (control, ids::value, 0);
@@ -178,28 +176,4 @@ void resetParameterBlock()
 void applyMapToParameterBlock (const juce::ValueTree& map)
 {
     parameterBlock().applyMap (map);
-}
-void applyChannel (int controlId, int channel)
-{
-    parameterBlock().applyChannel (controlId, channel, currentControlMode());
-}
-void applyValue (int controlId, int value)
-{
-    parameterBlock().applyValue (controlId, value, currentControlMode());
-}
-void applyCurve (int curve)
-{
-    parameterBlock().applyCurve (curve);
-}
-void applyOctave (int octaveCode)
-{
-    parameterBlock().applyOctave (octaveCode);
-}
-void applyTransposition (int choiceIndex)
-{
-    parameterBlock().applyTransposition (choiceIndex);
-}
-void applySustain (int controlId, int polarity)
-{
-    parameterBlock().applySustain (controlId, polarity);
 }

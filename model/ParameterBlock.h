@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/ControlMode.h"
+#include "modes/ControlMode.h"
 
 #include <array>
 #include <juce_data_structures/juce_data_structures.h>
@@ -46,14 +46,3 @@ ParameterBlock& parameterBlock();
 
 void resetParameterBlock();
 void applyMapToParameterBlock (const juce::ValueTree& map);
-
-/**
-    The edit rules on the process-wide block, with the current mode taken from the device link
-    (Cubase when there is none).
-*/
-void applyChannel (int controlId, int channel);
-void applyValue (int controlId, int value);
-void applyCurve (int curve);
-void applyOctave (int octaveCode);
-void applyTransposition (int choiceIndex);
-void applySustain (int controlId, int polarity);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/ControlMode.h"
+#include "modes/ControlMode.h"
 
 /** What the control mode changes elsewhere, gathered so every rule tests the same value. */
 namespace modeRules

@@ -1,6 +1,6 @@
 #include "simulator/SimulatedController.h"
 
-#include "upgrader/ProductCatalogue.h"
+#include "upgrader/core/ProductTable.h"
 
 #include <juce_cryptography/juce_cryptography.h>
 

@@ -1,5 +1,5 @@
 #include "app/AboutComponent.h"
-#include "app/MakerIdentity.h"
+#include "resources/MakerIdentity.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "midi/CaptureFormat.h"
 #include "midi/CapturingPortLayer.h"
-#include "midi/VirtualMidiBackend.h"
+#include "simulator/VirtualMidiBackend.h"
 
 #include <gtest/gtest.h>
 

@@ -2,6 +2,7 @@
 
 #include "model/Identifiers.h"
 #include "model/MappingTree.h"
+#include "model/ParameterBlockEdits.h"
 #include "model/SettingsLocation.h"
 
 namespace

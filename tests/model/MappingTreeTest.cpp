@@ -1,5 +1,6 @@
 #include "model/MappingTree.h"
 #include "model/ParameterBlock.h"
+#include "model/ParameterBlockEdits.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,7 @@
 #include "model/ParameterBlock.h"
 #include "model/Identifiers.h"
 #include "model/MappingTree.h"
+#include "model/ParameterBlockEdits.h"
 
 #include <functional>
 #include <gtest/gtest.h>

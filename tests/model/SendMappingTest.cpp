@@ -2,6 +2,7 @@
 
 #include "model/MappingTransmission.h"
 #include "model/MappingTree.h"
+#include "model/ParameterBlockEdits.h"
 #include "support/RecordingPortLayer.h"
 
 namespace

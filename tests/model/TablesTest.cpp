@@ -1,6 +1,6 @@
-#include "model/ControlMode.h"
 #include "model/ControlTables.h"
 #include "model/LabelTables.h"
+#include "modes/ControlMode.h"
 
 #include <gtest/gtest.h>
 

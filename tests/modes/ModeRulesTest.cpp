@@ -1,6 +1,7 @@
 #include "modes/ModeRules.h"
 #include "model/MappingTree.h"
 #include "model/ParameterBlock.h"
+#include "model/ParameterBlockEdits.h"
 
 #include <gtest/gtest.h>
 

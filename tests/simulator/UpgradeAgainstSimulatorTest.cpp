@@ -1,7 +1,7 @@
-#include "midi/VirtualMidiBackend.h"
 #include "simulator/ProtocolBytes.h"
 #include "simulator/SimulatedController.h"
-#include "upgrader/MidiInputHandler.h"
+#include "simulator/VirtualMidiBackend.h"
+#include "upgrader/core/MidiInputHandler.h"
 
 #include <gtest/gtest.h>
 

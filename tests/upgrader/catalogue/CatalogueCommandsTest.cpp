@@ -1,6 +1,6 @@
 #include "cli/CommandLineTool.h"
-#include "upgrader/FirmwareCatalogueClient.h"
 #include "upgrader/catalogue/CatalogueServerFixture.h"
+#include "upgrader/catalogue/FirmwareCatalogueClient.h"
 
 #include <juce_cryptography/juce_cryptography.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "support/LoopbackHttpServer.h"
-#include "upgrader/FirmwareServer.h"
+#include "upgrader/catalogue/FirmwareServer.h"
 
 #include <gtest/gtest.h>
 

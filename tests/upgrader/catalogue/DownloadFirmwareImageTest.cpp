@@ -1,5 +1,5 @@
-#include "upgrader/FirmwareCatalogueClient.h"
 #include "upgrader/catalogue/CatalogueServerFixture.h"
+#include "upgrader/catalogue/FirmwareCatalogueClient.h"
 
 #include <juce_cryptography/juce_cryptography.h>
 #include <juce_events/juce_events.h>

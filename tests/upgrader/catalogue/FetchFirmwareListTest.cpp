@@ -1,5 +1,5 @@
-#include "upgrader/FirmwareCatalogueClient.h"
 #include "upgrader/catalogue/CatalogueServerFixture.h"
+#include "upgrader/catalogue/FirmwareCatalogueClient.h"
 
 #include <string>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "upgrader/FirmwareServer.h"
+#include "upgrader/catalogue/FirmwareServer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 #include "WizardTestSupport.h"
 
-#include "upgrader/DeviceSelectComponent.h"
-#include "upgrader/FirmwareSelectComponent.h"
-#include "upgrader/FirmwareServer.h"
-#include "upgrader/MidiPortNames.h"
+#include "upgrader/catalogue/FirmwareServer.h"
+#include "upgrader/core/MidiPortNames.h"
+#include "upgrader/wizard/DeviceSelectComponent.h"
+#include "upgrader/wizard/FirmwareSelectComponent.h"
 
 #include <gtest/gtest.h>
 

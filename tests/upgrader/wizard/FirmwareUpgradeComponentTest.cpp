@@ -1,9 +1,9 @@
 #include "WizardTestSupport.h"
 
-#include "upgrader/DeviceSelectComponent.h"
-#include "upgrader/FirmwareSelectComponent.h"
-#include "upgrader/FirmwareUpgradeComponent.h"
-#include "upgrader/UpgradeStepGuard.h"
+#include "upgrader/core/UpgradeStepGuard.h"
+#include "upgrader/wizard/DeviceSelectComponent.h"
+#include "upgrader/wizard/FirmwareSelectComponent.h"
+#include "upgrader/wizard/FirmwareUpgradeComponent.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "upgrader/WizardSteps.h"
-#include "upgrader/WizardLayout.h"
+#include "upgrader/wizard/WizardSteps.h"
+#include "upgrader/wizard/WizardLayout.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 
 #include "midi/MidiPortLayer.h"
 #include "support/FakePortLayer.h"
-#include "upgrader/WizardDialogs.h"
-#include "upgrader/WizardFirmwareSource.h"
+#include "upgrader/wizard/WizardDialogs.h"
+#include "upgrader/wizard/WizardFirmwareSource.h"
 
 #include <functional>
 #include <memory>

@@ -1,9 +1,9 @@
 #include "WizardTestSupport.h"
 
-#include "midi/VirtualMidiBackend.h"
 #include "simulator/SimulatedController.h"
-#include "upgrader/DeviceSelectComponent.h"
-#include "upgrader/FirmwareUpgradeComponent.h"
+#include "simulator/VirtualMidiBackend.h"
+#include "upgrader/wizard/DeviceSelectComponent.h"
+#include "upgrader/wizard/FirmwareUpgradeComponent.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "midi/MidiPortLayer.h"
+#include "simulator/VirtualSetup.h"
+
+#include <functional>
+
+namespace ordo::simulator
+{
+class SimulatedController;
+}
+
+namespace ordo::midi
+{
+
+/**
+    In-process ports without hardware. The first port (input and output) is the simulated
+    controller's, named after its current mode; the extra ports lead nowhere. The controller's
+    replies reach open inputs on this backend's own delivery thread, in order.
+*/
+class VirtualMidiBackend : public MidiPortLayer
+{
+public:
+    explicit VirtualMidiBackend (const VirtualSetup& setup);
+
+    /** Stops deliveries and writes the controller's state a last time. */
+    ~VirtualMidiBackend() override;
+
+    juce::StringArray getInputNames() override;
+    juce::StringArray getOutputNames() override;
+    std::unique_ptr<MidiOutputPort> openOutput (int index) override;
+    std::unique_ptr<MidiInputPort> openInput (int index, MidiInputCallback& callback) override;
+
+    /** Calls the function with the controller locked (for tests and diagnostics). */
+    void inspectController (const std::function<void (const simulator::SimulatedController&)>& inspector);
+
+    /** Waits until every reply queued so far has been delivered, or the time is up; true when it was. */
+    bool waitUntilIdle (int timeoutMs);
+
+    /** The ports and the controller, shared with open ports that may outlive the backend. */
+    class Core;
+
+private:
+    std::shared_ptr<Core> core;
+};
+
+} // namespace ordo::midi

@@ -1,0 +1,29 @@
+#include "startup/PortLayerChoice.h"
+
+#include "midi/CapturingPortLayer.h"
+#include "midi/JuceMidiBackend.h"
+#include "simulator/VirtualMidiBackend.h"
+
+namespace ordo::startup
+{
+
+std::unique_ptr<midi::MidiPortLayer> createPortLayerFromEnvironment()
+{
+    std::unique_ptr<midi::MidiPortLayer> layer;
+    if (juce::SystemStats::getEnvironmentVariable ("ORDO_MIDI", {}) == "virtual")
+        layer = std::make_unique<midi::VirtualMidiBackend> (midi::VirtualSetup::fromEnvironment());
+    else
+        layer = std::make_unique<midi::JuceMidiBackend>();
+
+    auto capture = midi::VirtualSetup::fileFrom (juce::SystemStats::getEnvironmentVariable ("ORDO_MIDI_CAPTURE", {}));
+    if (capture != juce::File())
+        layer = std::make_unique<midi::CapturingPortLayer> (std::move (layer), capture);
+    return layer;
+}
+
+void choosePortLayerFromEnvironment()
+{
+    midi::setPortLayerFactory (&createPortLayerFromEnvironment);
+}
+
+} // namespace ordo::startup

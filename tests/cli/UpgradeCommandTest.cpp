@@ -1,0 +1,64 @@
+#include "cli/Commands.h"
+#include "simulator/SimulatedController.h"
+#include "simulator/VirtualMidiBackend.h"
+#include "upgrader/core/FirmwareTransfer.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+TEST (UpgradeCommand, UpgradesTheSimulatedControllerOrReportsTheFailure)
+{
+    struct Case
+    {
+        const char* faults;
+        const char* port;
+        int exitStatus;
+        bool installed;
+        bool normalModeAfter; // the release broadcast resets the bootloader, unless it refuses resets
+    };
+    const Case cases[] = {
+        { "", "Tastrobox 3 Vint", 0, true, true },
+        { "refuse-reset", "Tastrobox 3 Vint", 1, false, false },
+        { "", "Some Other Keyboard", 1, false, true }, // no product from the name, none given
+    };
+
+    juce::TemporaryFile imageFile (".bin");
+    juce::MemoryBlock image (1500);
+    for (size_t i = 0; i < image.getSize(); ++i)
+        image[i] = (char) (i % 200);
+    ASSERT_TRUE (imageFile.getFile().replaceWithData (image.getData(), image.getSize()));
+
+    for (auto& c : cases)
+    {
+        orlo::windowsVersionIndex() = 0; // no pacing pauses: keeps the test short
+        ordo::midi::VirtualSetup setup;
+        setup.deviceName = "Tastrobox 3 Vint";
+        setup.extraPorts = { "Some Other Keyboard" };
+        setup.faults = ordo::simulator::FaultPlan::parse (c.faults);
+        auto backend = std::make_unique<ordo::midi::VirtualMidiBackend> (setup);
+        auto* simulated = backend.get();
+        ordo::midi::setPortLayer (std::move (backend));
+
+        auto args = ordo::cli::Arguments::parse ({ imageFile.getFile().getFullPathName(), "--port", c.port },
+                                                 { "port", "product" });
+        ASSERT_TRUE (args.has_value());
+        EXPECT_EQ (ordo::cli::runUpgrade (*args), c.exitStatus) << c.faults << " " << c.port;
+
+        simulated->waitUntilIdle (5000);
+        simulated->inspectController (
+            [&] (const ordo::simulator::SimulatedController& controller)
+            {
+                EXPECT_EQ (controller.getMode() == ordo::simulator::SimulatedController::Mode::normal,
+                           c.normalModeAfter)
+                    << c.faults;
+                auto& installed = controller.getInstalledImage();
+                EXPECT_EQ (installed.size() == image.getSize() &&
+                               std::memcmp (installed.data(), image.getData(), image.getSize()) == 0,
+                           c.installed)
+                    << c.faults;
+            });
+        ordo::midi::setPortLayer (nullptr);
+    }
+}
+} // namespace

@@ -1,0 +1,214 @@
+#include "simulator/VirtualMidiBackend.h"
+#include "simulator/ProtocolBytes.h"
+#include "simulator/SimulatedController.h"
+
+#include <juce_events/juce_events.h>
+
+#include <gtest/gtest.h>
+#include <mutex>
+#include <thread>
+
+using namespace ordo::midi;
+using namespace ordo::test;
+
+namespace
+{
+struct Inbox : MidiInputCallback
+{
+    std::mutex mutex;
+    std::vector<juce::String> received; // "port: bytes"
+    bool onMessageThread = false;
+    bool onSenderThread = false;
+    std::thread::id senderThread = std::this_thread::get_id();
+    juce::WaitableEvent arrived;
+
+    void handleIncomingMidiMessage (const juce::String& port, const juce::MidiMessage& message) override
+    {
+        const std::lock_guard<std::mutex> lock (mutex);
+        onMessageThread = onMessageThread || juce::MessageManager::getInstance()->isThisTheMessageThread();
+        onSenderThread = onSenderThread || std::this_thread::get_id() == senderThread;
+        auto* d = message.getRawData();
+        received.push_back (port + juce::String::formatted (": %02X %02X %02X", d[0], d[1], d[2]));
+        arrived.signal();
+    }
+
+    std::vector<juce::String> snapshot()
+    {
+        const std::lock_guard<std::mutex> lock (mutex);
+        return received;
+    }
+};
+
+void sendAll (MidiOutputPort& out, const Messages& messages)
+{
+    for (const auto& m : messages)
+        out.sendMessageNow (toMidi (m));
+}
+
+juce::String listOf (MidiPortLayer& layer)
+{
+    return layer.getInputNames().joinIntoString ("|") + " / " + layer.getOutputNames().joinIntoString ("|");
+}
+} // namespace
+
+TEST (VirtualSetup, PortListsKeepNamesAndDropEmptyEntries)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        { "", "" },
+        { ";", "" },
+        { ";;A;;", "A" },
+        { "A;B", "A|B" },
+        { " ;  ;Loop Out ; ", "Loop Out " },
+        { "  Tastrobox-5-Vint  ", "  Tastrobox-5-Vint  " },
+        { "A;A", "A|A" },
+    };
+    for (const auto& [text, expected] : cases)
+        EXPECT_EQ (VirtualSetup::parsePortList (text).joinIntoString ("|"), expected) << text;
+
+    EXPECT_EQ (VirtualSetup::deviceNameFrom (""), "Tastrobox 5 Vint");
+    EXPECT_EQ (VirtualSetup::deviceNameFrom ("   "), "Tastrobox 5 Vint");
+    EXPECT_EQ (VirtualSetup::deviceNameFrom ("Tastrobox 8 Vint"), "Tastrobox 8 Vint");
+}
+
+TEST (VirtualMidiBackend, PortsFollowTheControllerThroughAnUpgradeAndRepliesComeFromAnotherThread)
+{
+    juce::TemporaryFile state (".json");
+    VirtualSetup setup;
+    setup.deviceName = "Tastrobox 3 Vint";
+    setup.extraPorts = { "Loop A", "Loop B" };
+    setup.stateFile = state.getFile();
+    VirtualMidiBackend layer (setup);
+
+    EXPECT_EQ (listOf (layer), "Tastrobox 3 Vint|Loop A|Loop B / Tastrobox 3 Vint|Loop A|Loop B");
+    auto normalOut = layer.openOutput (0);
+    Inbox normalInbox;
+    auto normalIn = layer.openInput (0, normalInbox);
+    normalIn->start();
+
+    normalOut->sendMessageNow (toMidi (upgradeRequest (141)));
+    EXPECT_EQ (listOf (layer), "Orlo firmware upgrade|Loop A|Loop B / Orlo firmware upgrade|Loop A|Loop B");
+    EXPECT_EQ (juce::JSON::parse (state.getFile())["mode"].toString(), "bootloader");
+
+    // The old port vanished: what is sent to it goes nowhere.
+    sendAll (*normalOut, command (0x7F));
+
+    auto out = layer.openOutput (0);
+    Inbox inbox;
+    auto in = layer.openInput (0, inbox);
+    ASSERT_NE (in, nullptr);
+    EXPECT_EQ (in->getName(), "Orlo firmware upgrade");
+    in->start();
+
+    auto image = sequentialData (700);
+    sendAll (*out, command (0x7F));
+    sendAll (*out, command (0x00, 0x70));
+    sendAll (*out, nibbles (dataBlock (0, image)));
+    sendAll (*out, nibbles (dataBlock (1, image)));
+    sendAll (*out, command (0x02));
+
+    ASSERT_TRUE (layer.waitUntilIdle (10000));
+    const std::vector<juce::String> expected {
+        "Orlo firmware upgrade: 9F 7F 00", "Orlo firmware upgrade: 9F 00 00", "Orlo firmware upgrade: 9F 01 00",
+        "Orlo firmware upgrade: 9F 01 00", "Orlo firmware upgrade: 9F 02 00",
+    };
+    EXPECT_EQ (inbox.snapshot(), expected);
+    EXPECT_FALSE (inbox.onMessageThread);
+    EXPECT_FALSE (inbox.onSenderThread);
+    EXPECT_TRUE (normalInbox.snapshot().empty());
+
+    EXPECT_EQ (listOf (layer), "Tastrobox 3 Vint|Loop A|Loop B / Tastrobox 3 Vint|Loop A|Loop B");
+    auto saved = juce::JSON::parse (state.getFile());
+    EXPECT_EQ (saved["mode"].toString(), "normal");
+    EXPECT_EQ ((int) saved["firmwareSize"], 700);
+    EXPECT_EQ ((int) saved["blocksWritten"], 2);
+
+    // The bootloader port is gone; sending to it or stopping its input harms nothing.
+    sendAll (*out, command (0x7F));
+    in->stop();
+    in.reset();
+    normalIn.reset();
+}
+
+TEST (VirtualMidiBackend, PlainPortsLeadNowhereAndBadIndexesOpenNothing)
+{
+    VirtualSetup setup;
+    setup.extraPorts = { "Loop" };
+    VirtualMidiBackend layer (setup);
+
+    EXPECT_EQ (layer.openOutput (-1), nullptr);
+    EXPECT_EQ (layer.openOutput (2), nullptr);
+    Inbox inbox;
+    EXPECT_EQ (layer.openInput (5, inbox), nullptr);
+
+    auto loopOut = layer.openOutput (1);
+    auto loopIn = layer.openInput (1, inbox);
+    loopIn->start();
+    EXPECT_EQ (loopOut->getName(), "Loop");
+    sendAll (*loopOut, transmission (143, 2, sequentialData (37)));
+    sendAll (*loopOut, Messages { upgradeRequest (143) });
+    EXPECT_EQ (listOf (layer), "Tastrobox 5 Vint|Loop / Tastrobox 5 Vint|Loop");
+
+    auto out = layer.openOutput (0);
+    sendAll (*out, transmission (143, 2, sequentialData (37)));
+    ASSERT_TRUE (layer.waitUntilIdle (10000));
+    EXPECT_TRUE (inbox.snapshot().empty());
+    layer.inspectController ([] (const ordo::simulator::SimulatedController& controller)
+                             { EXPECT_EQ (controller.getTransmissions().getCompleteCount(), 1); });
+}
+
+TEST (VirtualMidiBackend, UnpluggedControllerVanishesAndStateIsWrittenAtExit)
+{
+    juce::TemporaryFile state (".json");
+    {
+        // Declared before the backend, so the open ports outlive it.
+        Inbox inbox;
+        std::unique_ptr<MidiInputPort> in;
+        std::unique_ptr<MidiOutputPort> out, normalOut;
+
+        VirtualSetup setup;
+        setup.faults = ordo::simulator::FaultPlan::parse ("unplug-after-block:0,ack-delay-ms:5");
+        setup.stateFile = state.getFile();
+        VirtualMidiBackend layer (setup);
+
+        normalOut = layer.openOutput (0);
+        sendAll (*normalOut, transmission (143, 9, sequentialData (37)));
+        sendAll (*normalOut, Messages { upgradeRequest (143) });
+
+        out = layer.openOutput (0);
+        in = layer.openInput (0, inbox);
+        in->start();
+        auto image = sequentialData (1024);
+        sendAll (*out, command (0x7F));
+        sendAll (*out, command (0x00, 0x70));
+        sendAll (*out, nibbles (dataBlock (0, image)));
+        ASSERT_TRUE (layer.waitUntilIdle (10000));
+        EXPECT_EQ (inbox.snapshot().size(), 3u);
+        EXPECT_EQ (listOf (layer), " / ");
+
+        sendAll (*out, nibbles (dataBlock (1, image)));
+        ASSERT_TRUE (layer.waitUntilIdle (10000));
+        EXPECT_EQ (inbox.snapshot().size(), 3u);
+        state.getFile().deleteFile();
+    }
+    auto saved = juce::JSON::parse (state.getFile());
+    EXPECT_EQ (saved["mode"].toString(), "bootloader");
+    EXPECT_EQ ((int) saved["controlMode"], 9);
+    EXPECT_EQ ((int) saved["transmissions"], 1);
+    EXPECT_EQ ((int) saved["blocksWritten"], 1);
+}
+
+TEST (PortLayer, EnvironmentSelectsTheVirtualBackend)
+{
+    ::setenv ("ORDO_MIDI", "virtual", 1);
+    ::setenv ("ORDO_VIRTUAL_DEVICE", "Tastrobox 8 Vint", 1);
+    ::setenv ("ORDO_VIRTUAL_PORTS", ";Spare;", 1);
+    ::unsetenv ("ORDO_MIDI_CAPTURE");
+    setPortLayer (nullptr);
+    EXPECT_EQ (listOf (ports()), "Tastrobox 8 Vint|Spare / Tastrobox 8 Vint|Spare");
+    setPortLayer (nullptr);
+
+    // Anything else is the system's ports, which may be none at all but never fail.
+    ::setenv ("ORDO_MIDI", "VIRTUAL", 1);
+    EXPECT_FALSE (ports().getInputNames().contains ("Tastrobox 8 Vint"));
+    setPortLayer (nullptr);
+}

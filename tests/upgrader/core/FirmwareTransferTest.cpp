@@ -1,0 +1,239 @@
+#include "upgrader/core/FirmwareTransfer.h"
+#include "upgrader/core/MidiInputHandler.h"
+#include "upgrader/core/ScriptedBootloader.h"
+
+#include <gtest/gtest.h>
+
+using namespace orlo;
+using namespace upgrader_test;
+using orlo::bootloader::blockCountFor;
+
+namespace
+{
+const juce::String bootloaderPort = "Orlo firmware upgrade";
+
+/** A handler on the scripted bootloader with an image file of a given size. */
+struct TransferRig
+{
+    FakePortLayer layer;
+    ScriptedBootloader device { layer };
+    CountingClock clock;
+    RecordingOwner owner;
+    juce::TemporaryFile file { ".bin" };
+    std::vector<uint8_t> image;
+    std::unique_ptr<MidiInputHandler> handler;
+
+    explicit TransferRig (int imageSize, int windowsIndex = 10)
+    {
+        windowsVersionIndex() = windowsIndex;
+        layer.inputs = layer.outputs = { "Tastrobox 5 Vint", bootloaderPort };
+
+        image.resize ((size_t) imageSize);
+        for (size_t i = 0; i < image.size(); ++i)
+            image[i] = (uint8_t) ((i * 31) ^ (i >> 8));
+        file.getFile().replaceWithData (image.data(), image.size());
+
+        handler = std::make_unique<MidiInputHandler> (owner, layer, clock);
+        handler->openDevices (bootloaderPort);
+        handler->loadFirmwareFile (file.getFile());
+
+        // Acknowledges everything unless a test changes the script.
+        device.script = [] (const Received&, int) { return std::optional<uint8_t> (0); };
+    }
+
+    bool flagsClear() const
+    {
+        auto& f = handler->replyFlags();
+        return ! (f.connectAcknowledged || f.eraseAcknowledged || f.blockAcknowledged || f.resetAcknowledged ||
+                  f.refusalReceived);
+    }
+};
+
+TEST (FirmwareTransfer, WritesTheImageAndReportsEachPhase)
+{
+    TransferRig rig (1000);
+    auto result = rig.handler->upgradeFirmware();
+    ASSERT_TRUE (result.wasOk()) << result.getErrorMessage();
+
+    EXPECT_EQ (rig.owner.calls,
+               (std::vector<juce::String> { "progress 0/1003", "Connecting...", "progress 1/1003", "Erasing...",
+                                            "progress 2/1003", "Installing...", "progress 512/1003",
+                                            "progress 1024/1003", "Resetting..." }));
+    EXPECT_DOUBLE_EQ (upgradeProgressFraction (1024, 1003), 0.8 + 0.2 * 1024.0 / 1003.0);
+
+    ASSERT_EQ (rig.device.received.size(), 5u);
+    EXPECT_EQ (rig.device.received[0].bytes[14], 0x7F);
+    EXPECT_EQ (rig.device.received[1].bytes[14], 0x00);
+    EXPECT_EQ (rig.device.received[1].bytes[15], 0x70);
+    EXPECT_EQ (rig.device.received[2].bytes[15], 0x00);
+    EXPECT_EQ (rig.device.received[3].bytes[15], 0x01);
+    EXPECT_EQ (rig.device.received[4].bytes[14], 0x02);
+
+    ASSERT_EQ (rig.device.writtenImage.size(), 1024u);
+    EXPECT_TRUE (std::equal (rig.image.begin(), rig.image.end(), rig.device.writtenImage.begin()));
+    EXPECT_TRUE (std::all_of (rig.device.writtenImage.begin() + 1000, rig.device.writtenImage.end(),
+                              [] (uint8_t b) { return b == 0xFF; }));
+
+    // Three lead-ins, three frames, two blocks; a 1 ms pause after every second message.
+    const int messages = 3 + 3 * 17 + 2 * 530;
+    EXPECT_EQ (rig.device.messagesSent, messages);
+    EXPECT_EQ (rig.clock.sleeps1ms, messages / 2);
+    EXPECT_EQ (rig.clock.polls, 0); // every reply was there before the first poll
+    EXPECT_TRUE (rig.flagsClear());
+
+    // The image stays loaded: it can be written again, and older systems get no pauses.
+    windowsVersionIndex() = 6;
+    rig.clock.sleeps1ms = 0;
+    EXPECT_TRUE (rig.handler->upgradeFirmware().wasOk());
+    EXPECT_EQ (rig.clock.sleeps1ms, 0);
+    EXPECT_EQ (rig.device.writtenImage.size(), 2048u);
+}
+
+TEST (FirmwareTransfer, SizeAndDeviceChecksComeBeforeAnythingIsSent)
+{
+    struct Case
+    {
+        int size;
+        bool ok;
+    };
+    for (auto c : { Case { 511, false }, { 63488, false }, { 0, false }, { 512, true }, { 63487, true } })
+    {
+        TransferRig rig (c.size, 0);
+        auto result = rig.handler->upgradeFirmware();
+        EXPECT_EQ (result.wasOk(), c.ok) << c.size << " " << result.getErrorMessage();
+        if (! c.ok)
+        {
+            EXPECT_EQ (result.getErrorMessage(), transferText::wrongFile) << c.size;
+            EXPECT_EQ (rig.device.messagesSent, 0) << c.size;
+            EXPECT_TRUE (rig.owner.calls.empty()) << c.size;
+        }
+        else
+        {
+            EXPECT_EQ (rig.device.writtenImage.size(), (size_t) blockCountFor (c.size) * 512) << c.size;
+            EXPECT_EQ (rig.device.received.size(), (size_t) blockCountFor (c.size) + 3) << c.size;
+            EXPECT_EQ (rig.device.received[(size_t) blockCountFor (c.size) + 1].bytes[15],
+                       (uint8_t) (blockCountFor (c.size) - 1));
+        }
+    }
+
+    TransferRig outputOnly (1000);
+    outputOnly.layer.inputs = { "Tastrobox 5 Vint" };
+    outputOnly.handler->openDevices (bootloaderPort);
+    EXPECT_FALSE (outputOnly.handler->areDevicesOpen());
+    EXPECT_EQ (outputOnly.handler->upgradeFirmware().getErrorMessage(), transferText::noInput);
+
+    TransferRig inputOnly (1000);
+    inputOnly.layer.outputs = { "Tastrobox 5 Vint" };
+    inputOnly.handler->openDevices (bootloaderPort);
+    EXPECT_EQ (inputOnly.handler->upgradeFirmware().getErrorMessage(), transferText::noOutput);
+    EXPECT_EQ (inputOnly.device.messagesSent, 0);
+}
+
+/** Replies for one kind of frame or block: none, a refusal, or an acknowledgement after some polls. */
+struct FailureCase
+{
+    const char* name;
+    uint8_t silentCommand; // frames of this command get no immediate reply
+    int silentBlock;       // or this block (-1: none)
+    int ackAfterPolls;     // the missing acknowledgement comes after this many polls (0: never)
+    bool refuseFirst;      // the bootloader refuses before it acknowledges
+    bool resetSilent;      // the reset frame gets no reply either
+    const char* expected;  // nullptr: success
+    int expectedPolls;
+};
+
+TEST (FirmwareTransfer, MissingRefusedAndLateReplies)
+{
+    const FailureCase cases[] = {
+        { "no connect ack", 0x7F, -1, 0, false, false, transferText::noConnect, 180 },
+        { "no erase ack", 0x00, -1, 0, false, false, transferText::noErase, 180 },
+        { "no ack for block 1", 0xEE, 1, 0, false, false, transferText::noWrite, 360 },
+        { "block ack in the second period", 0xEE, 1, 200, false, false, nullptr, 200 },
+        { "block ack at the last poll", 0xEE, 0, 360, false, false, nullptr, 360 },
+        { "no reset ack", 0x02, -1, 0, false, true, transferText::powerCycle, 180 },
+        { "reset refused", 0x02, -1, 0, true, true, transferText::powerCycle, 1 },
+        // A refusal while the erase is awaited does not end that wait; at the reset it ends after one poll.
+        { "erase refused, then acknowledged", 0x00, -1, 3, true, true, transferText::powerCycle, 3 + 1 },
+        { "connect ack too late", 0x7F, -1, 181, false, false, transferText::noConnect, 180 },
+    };
+
+    for (auto& c : cases)
+    {
+        TransferRig rig (1000);
+        bool waiting = false;
+        uint8_t waitingNote = 0;
+
+        rig.device.script = [&] (const Received& r, int block) -> std::optional<uint8_t>
+        {
+            const bool silent = r.kind == Received::block ? block == c.silentBlock : r.bytes[14] == c.silentCommand;
+            if (r.kind == Received::command && r.bytes[14] == 0x02 && c.resetSilent && ! silent)
+                return std::nullopt;
+            if (! silent)
+                return 0;
+            waiting = c.ackAfterPolls > 0;
+            waitingNote = r.bytes[14];
+            if (c.refuseFirst)
+                return 0x7F;
+            return std::nullopt;
+        };
+
+        int pollsAtSilence = -1;
+        rig.clock.afterPoll = [&] (int polls)
+        {
+            if (pollsAtSilence < 0)
+                pollsAtSilence = polls - 1;
+            if (waiting && polls - pollsAtSilence == c.ackAfterPolls)
+            {
+                waiting = false;
+                rig.layer.reply (waitingNote, 0);
+            }
+        };
+
+        auto result = rig.handler->upgradeFirmware();
+        if (c.expected == nullptr)
+        {
+            EXPECT_TRUE (result.wasOk()) << c.name << ": " << result.getErrorMessage();
+            EXPECT_EQ (rig.device.writtenImage.size(), 1024u) << c.name;
+        }
+        else
+        {
+            EXPECT_EQ (result.getErrorMessage(), c.expected) << c.name;
+        }
+        EXPECT_EQ (rig.clock.polls, c.expectedPolls) << c.name;
+        EXPECT_TRUE (rig.flagsClear()) << c.name;
+    }
+}
+
+TEST (FirmwareTransfer, DevicesOpenCloseAndImageLoads)
+{
+    TransferRig rig (1000);
+    EXPECT_TRUE (rig.handler->areDevicesOpen());
+    EXPECT_EQ (rig.handler->getProductCode(), 143);
+    EXPECT_EQ (rig.layer.openOutputs, 1);
+
+    rig.handler->closeDevices();
+    EXPECT_FALSE (rig.handler->areDevicesOpen());
+    EXPECT_EQ (rig.layer.openOutputs, 0);
+    EXPECT_EQ (rig.layer.callback, nullptr);
+
+    // An output opened alone stays open through closeDevices, and the next open replaces it.
+    rig.layer.inputs = { "Tastrobox 5 Vint" };
+    rig.handler->openDevices (bootloaderPort);
+    rig.handler->closeDevices();
+    EXPECT_EQ (rig.layer.openOutputs, 1);
+    rig.layer.inputs = rig.layer.outputs;
+    rig.handler->openDevices (bootloaderPort);
+    EXPECT_EQ (rig.layer.openOutputs, 1);
+    EXPECT_TRUE (rig.handler->areDevicesOpen());
+
+    // Names are compared whole and with their letter case.
+    rig.handler->openDevices ("orlo firmware upgrade");
+    EXPECT_FALSE (rig.handler->areDevicesOpen());
+    rig.handler->openDevices ("Orlo firmware");
+    EXPECT_FALSE (rig.handler->areDevicesOpen());
+
+    // The code is copied once, when the handler is made.
+    rig.owner.code = 94;
+    EXPECT_EQ (rig.handler->getProductCode(), 143);
+}
+} // namespace

@@ -1,0 +1,171 @@
+#include "upgrader/catalogue/FirmwareCatalogueClient.h"
+
+#include "upgrader/catalogue/FirmwareServer.h"
+#include "upgrader/core/ProductTable.h"
+
+#include <juce_cryptography/juce_cryptography.h>
+#include <juce_events/juce_events.h>
+
+namespace orlo
+{
+
+namespace catalogueTexts
+{
+    const char* const unknownProduct = "Cannot fetch firmware details for Unknown product";
+    const char* const serverUnavailable = "The firmware server is currently unavailable.";
+    const char* const connectionError = "Error connecting to server";
+    const char* const unreadableResponse = "Could not read server response";
+    const char* const noMatches = "No firmware matches in the server, please try again manually!";
+    const char* const downloadFailed = "Could not download firmware file";
+    const char* const downloadBoxTitle = "Firmware Donwload";
+} // namespace catalogueTexts
+
+namespace
+{
+    constexpr int probeTimeoutMs = 3500;
+    constexpr int probeRedirects = 5;
+    constexpr int downloadSliceMs = 50;
+
+    bool isSuccessStatus (int status)
+    {
+        return status >= 200 && status <= 299;
+    }
+
+    bool serverAnswers (const juce::URL& document)
+    {
+        int status = 0;
+        auto stream =
+            document.createInputStream (juce::URL::InputStreamOptions (juce::URL::ParameterHandling::inAddress)
+                                            .withConnectionTimeoutMs (probeTimeoutMs)
+                                            .withNumRedirectsToFollow (probeRedirects)
+                                            .withStatusCode (&status));
+        return stream != nullptr && isSuccessStatus (status);
+    }
+
+    // Entries carry their data in attributes; text content means nothing to the list, and the
+    // tree conversion has no place for it.
+    void removeTextContent (juce::XmlElement& element)
+    {
+        element.deleteAllTextElements();
+        for (auto* child : element.getChildIterator())
+            removeTextContent (*child);
+    }
+
+    void keepOnlyEntriesFor (int productCode, juce::ValueTree& list)
+    {
+        juce::Array<juce::ValueTree> others;
+        for (const auto& entry : list)
+            if (entry.getProperty ("pid").toString().getIntValue() != productCode)
+                others.add (entry);
+
+        for (auto& entry : others)
+            list.removeChild (entry, nullptr);
+    }
+
+    void waitWhileRunning (const juce::URL::DownloadTask& task)
+    {
+        while (! task.isFinished())
+        {
+            if (juce::MessageManager::existsAndIsCurrentThread())
+                juce::MessageManager::getInstance()->runDispatchLoopUntil (downloadSliceMs);
+            else
+                juce::Thread::sleep (downloadSliceMs);
+        }
+    }
+} // namespace
+
+juce::Result fetchFirmwareList (int productCode, juce::ValueTree& firmwares)
+{
+    if (productCode < 0 || productCode == unknownProductCode)
+        return juce::Result::fail (catalogueTexts::unknownProduct);
+
+    const auto root = firmwareServerRoot();
+    if (! root.isUsable())
+        return juce::Result::fail (catalogueTexts::serverUnavailable);
+
+    const juce::URL document (root.address + catalogueDocumentFor (productCode));
+
+    if (! serverAnswers (document))
+        return juce::Result::fail (catalogueTexts::serverUnavailable);
+
+    auto xml = document.readEntireXmlStream();
+    if (xml == nullptr)
+        return juce::Result::fail (catalogueTexts::connectionError);
+
+    removeTextContent (*xml);
+    auto list = juce::ValueTree::fromXml (*xml);
+
+    if (! firmwares.isValid())
+        return juce::Result::fail (catalogueTexts::unreadableResponse);
+
+    firmwares = list;
+    keepOnlyEntriesFor (productCode, firmwares);
+
+    if (firmwares.getNumChildren() == 0)
+        return juce::Result::fail (catalogueTexts::noMatches);
+
+    return juce::Result::ok();
+}
+
+std::optional<juce::String> expectedImageSha256 (const juce::ValueTree& entry)
+{
+    if (! entry.hasProperty ("sha256"))
+        return std::nullopt;
+    return entry.getProperty ("sha256").toString();
+}
+
+bool isAcceptableFirmwareImage (const juce::MemoryBlock& image, const std::optional<juce::String>& expectedSha256)
+{
+    const auto size = (juce::int64) image.getSize();
+    if (size < bootloader::smallestImageSize || size >= bootloader::imageSizeLimit)
+        return false;
+
+    if (! expectedSha256.has_value())
+        return true;
+
+    const auto expected = expectedSha256->trim();
+    return expected.isNotEmpty() && juce::SHA256 (image).toHexString().equalsIgnoreCase (expected);
+}
+
+FirmwareDownload downloadFirmwareImage (const juce::URL& address, const std::optional<juce::String>& expectedSha256)
+{
+    FirmwareDownload download;
+    download.file = std::make_unique<juce::TemporaryFile>();
+    const auto target = download.file->getFile();
+
+    auto source = address; // the toolkit's download call is not const
+    auto task = source.downloadToFile (target, juce::URL::DownloadTaskOptions());
+    if (task == nullptr)
+    {
+        target.deleteFile(); // the toolkit may have created it before the connection failed
+        return download;
+    }
+
+    waitWhileRunning (*task);
+
+    const bool transferred = ! task->hadError() && isSuccessStatus (task->statusCode());
+    task.reset();
+
+    juce::MemoryBlock image;
+    // Anything larger than the transfer accepts is refused without reading it into memory.
+    const bool plausibleSize = target.getSize() < bootloader::imageSizeLimit;
+
+    if (transferred && plausibleSize && target.loadFileAsData (image) &&
+        isAcceptableFirmwareImage (image, expectedSha256))
+    {
+        download.result = juce::Result::ok();
+    }
+    else
+    {
+        target.deleteFile();
+    }
+
+    return download;
+}
+
+FirmwareDownload downloadFirmwareImage (const juce::ValueTree& entry)
+{
+    return downloadFirmwareImage (juce::URL (firmwareDownloadAddress (entry)), expectedImageSha256 (entry));
+}
+
+} // namespace orlo

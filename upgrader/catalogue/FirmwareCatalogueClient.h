@@ -1,0 +1,72 @@
+#pragma once
+
+#include "upgrader/core/BootloaderProtocol.h"
+
+#include <juce_data_structures/juce_data_structures.h>
+
+#include <memory>
+#include <optional>
+
+namespace orlo
+{
+
+/** The failure texts of the catalogue fetch and of the download, as the user sees them. */
+namespace catalogueTexts
+{
+    extern const char* const unknownProduct;     // "Cannot fetch firmware details for Unknown product"
+    extern const char* const serverUnavailable;  // "The firmware server is currently unavailable."
+    extern const char* const connectionError;    // "Error connecting to server"
+    extern const char* const unreadableResponse; // "Could not read server response"
+    extern const char* const noMatches;          // "No firmware matches in the server, please try again manually!"
+    extern const char* const downloadFailed;     // "Could not download firmware file"
+    extern const char* const downloadBoxTitle;   // "Firmware Donwload"
+} // namespace catalogueTexts
+
+/** Fills `firmwares` with the catalogue entries for the product, in document order, or
+    returns one of the failure texts above. Blocks the calling (message) thread while it asks
+    the server: a probe, then the read of the same document.
+
+    The list holds entries only when this succeeds: every failure before the document is
+    accepted leaves the caller's tree as it was; when no entry is for the product it holds the
+    document's root without entries.
+*/
+juce::Result fetchFirmwareList (int productCode, juce::ValueTree& firmwares);
+
+/** The outcome of an image download.
+
+    `file` is the temporary file the image was downloaded into; it is made whether or not the
+    download succeeds (the wizard starts its next file chooser from its place) and deleted when
+    `file` is released. After a failure the file holds nothing: what came back is not an image
+    that may be loaded.
+*/
+struct FirmwareDownload
+{
+    juce::Result result = juce::Result::fail (catalogueTexts::downloadFailed);
+    std::unique_ptr<juce::TemporaryFile> file;
+
+    bool succeeded() const { return result.wasOk(); }
+};
+
+/** Downloads the image at `address` into a new temporary file, running the message loop in
+    50 ms slices meanwhile.
+
+    The image will run on the controller, so a download counts only when the server answered
+    with a 2xx status, the image has a size the transfer accepts, and, when a checksum is
+    given, its SHA-256 equals that hex text (letter case and surrounding blanks ignored).
+    Anything else fails with catalogueTexts::downloadFailed.
+*/
+FirmwareDownload downloadFirmwareImage (const juce::URL& address,
+                                        const std::optional<juce::String>& expectedSha256 = std::nullopt);
+
+/** Downloads a catalogue entry: its address by the download address rule, checked against its
+    "sha256" attribute when the entry carries one. */
+FirmwareDownload downloadFirmwareImage (const juce::ValueTree& entry);
+
+/** The SHA-256 an entry asks for, or nothing when it carries no "sha256" attribute. A blank
+    attribute still asks for a checksum, one that no image has. */
+std::optional<juce::String> expectedImageSha256 (const juce::ValueTree& entry);
+
+/** The checks a downloaded image has to pass before it may be loaded (size and checksum). */
+bool isAcceptableFirmwareImage (const juce::MemoryBlock& image, const std::optional<juce::String>& expectedSha256);
+
+} // namespace orlo

@@ -1,0 +1,186 @@
+#include "upgrader/core/BootloaderProtocol.h"
+
+#include <algorithm>
+
+namespace orlo::bootloader
+{
+
+juce::MidiMessage nibbleMessage (uint8_t byte)
+{
+    // Built from raw bytes: a note-on with velocity 0 must stay a note-on.
+    return juce::MidiMessage (0x9F, (byte >> 4) & 0x0F, byte & 0x0F);
+}
+
+juce::MidiMessage leadInMessage()
+{
+    return juce::MidiMessage (0x8F, 0x7F, 0x7F);
+}
+
+static uint8_t sumOf (const uint8_t* bytes, int count)
+{
+    unsigned sum = 0;
+    for (int i = 0; i < count; ++i)
+        sum += bytes[i];
+    return (uint8_t) (sum & 0xFF);
+}
+
+static Frame frameWithoutChecksum (uint8_t command, uint8_t parameter)
+{
+    Frame frame {};
+    std::fill (frame.begin(), frame.begin() + 10, (uint8_t) 0x55);
+    frame[10] = 0x1D;
+    frame[11] = 0x03;
+    frame[12] = 0x00;
+    frame[13] = 0x49;
+    frame[14] = command;
+    frame[15] = parameter;
+    return frame;
+}
+
+Frame commandFrame (uint8_t command, uint8_t parameter)
+{
+    auto frame = frameWithoutChecksum (command, parameter);
+    frame[16] = sumOf (frame.data(), frameSize - 1);
+    return frame;
+}
+
+uint8_t eraseParameterFor (int productCode)
+{
+    static const auto table = []
+    {
+        std::array<uint8_t, 200> t;
+        t.fill (0x70);
+        for (int code : { 94, 130, 182, 183 })
+            t[(size_t) code] = 0x71;
+        return t;
+    }();
+
+    if (productCode < 0 || productCode >= (int) table.size())
+        return 0x70;
+
+    return table[(size_t) productCode];
+}
+
+Frame connectFrame()
+{
+    return commandFrame (connectCommand, 0x00);
+}
+Frame eraseFrame (int productCode)
+{
+    return commandFrame (eraseCommand, eraseParameterFor (productCode));
+}
+Frame resetFrame()
+{
+    return commandFrame (resetCommand, 0x00);
+}
+
+int blockCountFor (int imageSize)
+{
+    return imageSize <= 0 ? 0 : (imageSize + bytesPerBlock - 1) / bytesPerBlock;
+}
+
+Block dataBlock (const uint8_t* image, int imageSize, int index, uint8_t counter)
+{
+    Block block;
+    block.fill (padding);
+
+    auto header = frameWithoutChecksum (writeCommand, counter); // byte 16 stays 0: the block has its own sum
+    std::copy (header.begin(), header.end(), block.begin());
+
+    auto start = (int64_t) index * bytesPerBlock;
+    auto available = std::clamp<int64_t> ((int64_t) imageSize - start, 0, bytesPerBlock);
+    if (image != nullptr && available > 0)
+        std::copy (image + start, image + start + available, block.begin() + frameSize);
+
+    block[blockSize - 1] = sumOf (block.data(), blockSize - 1);
+    return block;
+}
+
+int deviceIdFor (int productCode)
+{
+    switch (productCode)
+    {
+        case 26:
+        case 81:
+            return 85;
+        case 79:
+        case 89:
+            return 79;
+        case 110:
+        case 111:
+        case 112:
+        case 113:
+        case 114:
+        case 126:
+            return 110;
+        case 176:
+        case 177:
+            return 176;
+        default:
+            return productCode;
+    }
+}
+
+static void idBytes (int deviceId, uint8_t& high, uint8_t& low)
+{
+    // Kept to seven bits each: a system-exclusive data byte above 0x7F would end the message early.
+    high = (uint8_t) ((deviceId >> 7) & 0x7F);
+    low = (uint8_t) (deviceId & 0x7F);
+}
+
+juce::MidiMessage longUpgradeRequest (int deviceId)
+{
+    uint8_t h, l;
+    idBytes (deviceId, h, l);
+    const uint8_t bytes[] = { 0xF0, 0x1D, 0x03, h, l, 0x00, 0x7F, 0x7F, 0xF7 };
+    return juce::MidiMessage (bytes, (int) sizeof (bytes));
+}
+
+juce::MidiMessage shortUpgradeRequest (int deviceId)
+{
+    uint8_t h, l;
+    idBytes (deviceId, h, l);
+    const uint8_t bytes[] = { 0xF0, 0x1D, 0x03, h, l, 0x55, 0x7F, 0xF7 };
+    return juce::MidiMessage (bytes, (int) sizeof (bytes));
+}
+
+void ReplyFlags::clear()
+{
+    connectAcknowledged = false;
+    eraseAcknowledged = false;
+    blockAcknowledged = false;
+    resetAcknowledged = false;
+    refusalReceived = false;
+}
+
+void parseReply (const uint8_t* data, int size, ReplyFlags& flags)
+{
+    if (data == nullptr || size < 3 || data[0] != 0x9F)
+        return;
+
+    if (data[2] == 0x7F)
+    {
+        flags.refusalReceived = true;
+        return;
+    }
+
+    switch (data[1])
+    {
+        case eraseCommand:
+            flags.eraseAcknowledged = true;
+            break;
+        case writeCommand:
+            flags.blockAcknowledged = true;
+            break;
+        case resetCommand:
+            flags.resetAcknowledged = true;
+            break;
+        case connectCommand:
+            flags.connectAcknowledged = true;
+            break;
+        default:
+            break;
+    }
+}
+
+} // namespace orlo::bootloader

@@ -1,0 +1,195 @@
+#include "upgrader/core/FirmwareTransfer.h"
+
+#include "upgrader/core/ProductTable.h"
+
+namespace orlo
+{
+
+int currentWindowsVersionIndex()
+{
+    return (int) juce::SystemStats::getOperatingSystemType() - 0x200;
+}
+
+int& windowsVersionIndex()
+{
+    static int index = currentWindowsVersionIndex();
+    return index;
+}
+
+namespace transferText
+{
+    const char* const noInput = "No MIDI input device is open";
+    const char* const noOutput = "No MIDI output device is open";
+    const char* const wrongFile = "Wrong file or cannot find this file!";
+    const char* const noConnect = "Could not connect to hardware";
+    const char* const noErase = "Could not erase existing firmware";
+    const char* const noWrite = "Could not write new firmware";
+    const char* const powerCycle = "Your firmware has been upgraded! Power off your unit and wait for 5 seconds, "
+                                   "then turn back on for changes to take effect";
+} // namespace transferText
+
+using namespace bootloader;
+
+FirmwareTransfer::FirmwareTransfer (ordo::midi::MidiOutputPort& out, ReplyFlags& replyFlags, UpgradeOwner& o,
+                                    UpgradeClock& c)
+    : output (out)
+    , flags (replyFlags)
+    , owner (o)
+    , clock (c)
+{
+}
+
+void FirmwareTransfer::send (const juce::MidiMessage& message)
+{
+    output.sendMessageNow (message);
+
+    if (pacing && ++pacingCount >= 2)
+    {
+        clock.sleep (1);
+        pacingCount = 0;
+    }
+}
+
+void FirmwareTransfer::sendBytes (const uint8_t* bytes, size_t count)
+{
+    for (size_t i = 0; i < count; ++i)
+        send (nibbleMessage (bytes[i]));
+}
+
+void FirmwareTransfer::sendCommand (const Frame& frame)
+{
+    send (leadInMessage());
+    sendBytes (frame.data(), frame.size());
+}
+
+bool FirmwareTransfer::await (std::atomic<bool>& flag, int periods, bool endOnRefusal)
+{
+    auto arrived = [&] { return flag.load() || (endOnRefusal && flags.refusalReceived.load()); };
+
+    for (int period = 0; period < periods; ++period)
+    {
+        for (int polls = 0;;)
+        {
+            if (flag)
+                return true;
+            if (polls == pollsPerWaitPeriod)
+                break;
+
+            clock.poll (pollMilliseconds, arrived);
+            ++polls;
+
+            if (endOnRefusal && flags.refusalReceived)
+                return flag;
+        }
+    }
+
+    return flag;
+}
+
+juce::Result FirmwareTransfer::failWith (const char* text)
+{
+    flags.clear();
+    return juce::Result::fail (text);
+}
+
+juce::Result FirmwareTransfer::run (const uint8_t* image, uint32_t imageSize, int productCode)
+{
+    if (image == nullptr || imageSize < (uint32_t) smallestImageSize || imageSize >= (uint32_t) imageSizeLimit)
+        return failWith (transferText::wrongFile);
+
+    flags.clear();
+    pacing = windowsVersionIndex() >= 7;
+    pacingCount = 0;
+
+    const int size = (int) imageSize;
+    const int total = size + 3;
+
+    owner.setUpgradeProgress (0, total);
+    owner.setStatusText ("Connecting...");
+    sendCommand (connectFrame());
+    if (! await (flags.connectAcknowledged, 1))
+        return failWith (transferText::noConnect);
+
+    clock.sleep (settleMilliseconds);
+    owner.setUpgradeProgress (1, total);
+    owner.setStatusText ("Erasing...");
+    sendCommand (eraseFrame (productCode));
+    if (! await (flags.eraseAcknowledged, 1))
+        return failWith (transferText::noErase);
+
+    clock.sleep (settleMilliseconds);
+    owner.setUpgradeProgress (2, total);
+    owner.setStatusText ("Installing...");
+
+    uint8_t counter = 0;
+    for (int index = 0, offset = 0; offset < size; ++index)
+    {
+        auto block = dataBlock (image, size, index, counter++);
+        flags.blockAcknowledged = false;
+        sendBytes (block.data(), block.size());
+
+        if (! await (flags.blockAcknowledged, waitPeriodsPerBlock))
+            return failWith (transferText::noWrite);
+
+        offset += bytesPerBlock;
+        owner.setUpgradeProgress (offset, total);
+    }
+
+    clock.sleep (settleMilliseconds);
+    owner.setStatusText ("Resetting...");
+    flags.resetAcknowledged = false;
+    sendCommand (resetFrame());
+
+    // A refusal at any time since the start means the unit has to be power-cycled.
+    if (! await (flags.resetAcknowledged, 1, true))
+        return failWith (transferText::powerCycle);
+
+    flags.clear();
+    clock.sleep (settleMilliseconds);
+    return juce::Result::ok();
+}
+
+void sendUpgradeModeRequest (ordo::midi::MidiOutputPort& output, int productCode, UpgradeClock& clock)
+{
+    const int deviceId = deviceIdFor (productCode);
+
+    output.sendMessageNow (productCode == 26 || productCode == 81 ? shortUpgradeRequest (deviceId)
+                                                                  : longUpgradeRequest (deviceId));
+    output.sendMessageNow (leadInMessage());
+    clock.sleep (2);
+
+    if (productCode >= 101 && productCode <= 104)
+    {
+        output.sendMessageNow (shortUpgradeRequest (deviceId));
+        output.sendMessageNow (leadInMessage());
+        clock.sleep (2);
+    }
+}
+
+void releaseUpgradeModeDevices (ordo::midi::MidiPortLayer& layer, UpgradeClock& clock)
+{
+    auto names = layer.getOutputNames();
+
+    for (int i = 0; i < names.size(); ++i)
+    {
+        if (! isUpgradePortName (names[i], true))
+            continue;
+
+        // The list may have changed since it was read: only reset a port that still bears the name.
+        if (auto out = layer.openOutput (i); out != nullptr && isUpgradePortName (out->getName(), true))
+        {
+            out->sendMessageNow (leadInMessage());
+            clock.sleep (1);
+
+            for (auto byte : resetFrame())
+            {
+                out->sendMessageNow (nibbleMessage (byte));
+                clock.sleep (1);
+            }
+        }
+    }
+
+    clock.sleep (settleMilliseconds);
+}
+
+} // namespace orlo

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "midi/MidiPortLayer.h"
+#include "upgrader/core/BootloaderProtocol.h"
+#include "upgrader/core/UpgradeClock.h"
+#include "upgrader/core/UpgradeOwner.h"
+
+namespace orlo
+{
+
+/**
+    Decided when the upgrader opens: the operating-system type less the Windows base value, so
+    7 stands for Windows 10 and later. From 7 on the transfer paces its messages.
+*/
+int& windowsVersionIndex();
+int currentWindowsVersionIndex();
+
+/** Failure texts of the transfer, shown to the user as they stand. */
+namespace transferText
+{
+    extern const char* const noInput;
+    extern const char* const noOutput;
+    extern const char* const wrongFile;
+    extern const char* const noConnect;
+    extern const char* const noErase;
+    extern const char* const noWrite;
+    extern const char* const powerCycle;
+} // namespace transferText
+
+/** One run of connect, erase, write every block, reset over an open bootloader output. */
+class FirmwareTransfer
+{
+public:
+    FirmwareTransfer (ordo::midi::MidiOutputPort& output, bootloader::ReplyFlags& flags, UpgradeOwner& owner,
+                      UpgradeClock& clock);
+
+    /** The image must be readable for imageSize bytes. */
+    juce::Result run (const uint8_t* image, uint32_t imageSize, int productCode);
+
+private:
+    ordo::midi::MidiOutputPort& output;
+    bootloader::ReplyFlags& flags;
+    UpgradeOwner& owner;
+    UpgradeClock& clock;
+    bool pacing = false;
+    int pacingCount = 0;
+
+    void send (const juce::MidiMessage& message);
+    void sendBytes (const uint8_t* bytes, size_t count);
+    void sendCommand (const bootloader::Frame& frame);
+    bool await (std::atomic<bool>& flag, int periods, bool endOnRefusal = false);
+    juce::Result failWith (const char* text);
+};
+
+/** Asks a controller running its normal firmware to switch to its firmware-upgrade mode. */
+void sendUpgradeModeRequest (ordo::midi::MidiOutputPort& output, int productCode,
+                             UpgradeClock& clock = realUpgradeClock());
+
+/** Sends the reset command to every output named like a bootloader port, so none stays in that mode. */
+void releaseUpgradeModeDevices (ordo::midi::MidiPortLayer& layer = ordo::midi::ports(),
+                                UpgradeClock& clock = realUpgradeClock());
+
+} // namespace orlo

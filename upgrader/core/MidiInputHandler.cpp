@@ -1,0 +1,65 @@
+#include "upgrader/core/MidiInputHandler.h"
+
+#include "upgrader/core/FirmwareTransfer.h"
+
+namespace orlo
+{
+
+MidiInputHandler::MidiInputHandler (UpgradeOwner& o, ordo::midi::MidiPortLayer& l, UpgradeClock& c)
+    : owner (o)
+    , layer (l)
+    , clock (c)
+    , productCode (o.getProductCode())
+{
+}
+
+MidiInputHandler::~MidiInputHandler()
+{
+    // The input first: no reply may arrive while the rest is torn down.
+    midiInput.reset();
+    midiOutput.reset();
+}
+
+void MidiInputHandler::handleIncomingMidiMessage (const juce::String&, const juce::MidiMessage& message)
+{
+    bootloader::parseReply (message.getRawData(), message.getRawDataSize(), flags);
+}
+
+void MidiInputHandler::openDevices (const juce::String& deviceName)
+{
+    closeDevices();
+
+    auto inputIndex = layer.getInputNames().indexOf (deviceName, false);
+    if (inputIndex >= 0)
+        midiInput = layer.openInput (inputIndex, *this);
+
+    auto outputIndex = layer.getOutputNames().indexOf (deviceName, false);
+    if (outputIndex >= 0)
+        midiOutput = layer.openOutput (outputIndex);
+
+    if (midiInput != nullptr)
+        midiInput->start();
+}
+
+void MidiInputHandler::closeDevices()
+{
+    if (midiInput == nullptr)
+        return;
+
+    midiInput->stop();
+    midiInput.reset();
+    midiOutput.reset();
+}
+
+juce::Result MidiInputHandler::upgradeFirmware()
+{
+    if (midiInput == nullptr)
+        return juce::Result::fail (transferText::noInput);
+    if (midiOutput == nullptr)
+        return juce::Result::fail (transferText::noOutput);
+
+    FirmwareTransfer transfer (*midiOutput, flags, owner, clock);
+    return transfer.run (image.getData(), image.getSize(), productCode);
+}
+
+} // namespace orlo

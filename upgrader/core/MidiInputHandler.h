@@ -1,0 +1,58 @@
+#pragma once
+
+#include "midi/MidiPortLayer.h"
+#include "upgrader/core/BootloaderProtocol.h"
+#include "upgrader/core/FirmwareImage.h"
+#include "upgrader/core/UpgradeClock.h"
+#include "upgrader/core/UpgradeOwner.h"
+
+#include <memory>
+
+namespace orlo
+{
+
+/**
+    The link to one controller in firmware-upgrade mode: its input and output, the image to be
+    written, and the replies, which arrive on the MIDI input thread and only set atomic flags.
+*/
+class MidiInputHandler : public ordo::midi::MidiInputCallback
+{
+public:
+    /** Copies the owner's product code now; later changes of the owner's code do not reach it. */
+    explicit MidiInputHandler (UpgradeOwner& owner, ordo::midi::MidiPortLayer& layer = ordo::midi::ports(),
+                               UpgradeClock& clock = realUpgradeClock());
+    ~MidiInputHandler() override;
+
+    void handleIncomingMidiMessage (const juce::String& portName, const juce::MidiMessage& message) override;
+
+    /** Opens the input and the output whose names equal this one exactly; either may fail alone. */
+    void openDevices (const juce::String& deviceName);
+    bool areDevicesOpen() const { return midiInput != nullptr && midiOutput != nullptr; }
+
+    /** Closes both, but only when an input is open (an output opened alone stays until the next open). */
+    void closeDevices();
+
+    int getProductCode() const { return productCode; }
+    void clearReplyFlags() { flags.clear(); }
+    const bootloader::ReplyFlags& replyFlags() const { return flags; }
+
+    void loadFirmwareFile (const juce::File& file) { image.load (file); }
+    const FirmwareImage& getFirmware() const { return image; }
+
+    /** Writes the loaded image through the open devices; the error text is for the user. */
+    juce::Result upgradeFirmware();
+
+private:
+    UpgradeOwner& owner;
+    ordo::midi::MidiPortLayer& layer;
+    UpgradeClock& clock;
+    std::unique_ptr<ordo::midi::MidiInputPort> midiInput;
+    std::unique_ptr<ordo::midi::MidiOutputPort> midiOutput;
+    FirmwareImage image;
+    int productCode;
+    bootloader::ReplyFlags flags;
+
+    JUCE_DECLARE_NON_COPYABLE (MidiInputHandler)
+};
+
+} // namespace orlo

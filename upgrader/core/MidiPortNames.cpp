@@ -1,0 +1,36 @@
+#include "upgrader/core/MidiPortNames.h"
+
+#include "midi/MidiPortLayer.h"
+#include "upgrader/core/ProductTable.h"
+
+namespace orlo
+{
+
+juce::StringArray cleanPortNames (const juce::StringArray& names)
+{
+    juce::StringArray cleaned;
+    for (const auto& name : names)
+    {
+        if (name.trim().isEmpty() || cleaned.contains (name, false))
+            continue;
+        if (isUpgradePortName (name, false))
+            cleaned.add (name);
+    }
+    return cleaned;
+}
+
+juce::StringArray listMidiPortNames (bool outputs)
+{
+    auto& layer = ordo::midi::ports();
+    return cleanPortNames (outputs ? layer.getOutputNames() : layer.getInputNames());
+}
+
+int findOutputPortIndex (const juce::String& name)
+{
+    // A blank name is never offered, so it never names a port either.
+    if (name.trim().isEmpty())
+        return -1;
+    return ordo::midi::ports().getOutputNames().indexOf (name, false);
+}
+
+} // namespace orlo

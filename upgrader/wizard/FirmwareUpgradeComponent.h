@@ -1,0 +1,113 @@
+#pragma once
+
+#include "upgrader/core/MidiInputHandler.h"
+#include "upgrader/core/ProductTable.h"
+#include "upgrader/wizard/WizardDialogs.h"
+#include "upgrader/wizard/WizardFirmwareSource.h"
+#include "upgrader/wizard/WizardSteps.h"
+
+#include <array>
+#include <juce_gui_basics/juce_gui_basics.h>
+#include <memory>
+
+namespace orlo
+{
+
+/** Toggled by the T key: "Connect" falls back to the opening product, "Activate" takes any port. */
+extern bool testMode;
+
+/**
+    The five-step firmware upgrade wizard: Connect, Erase, Activate, Select Version (or Load File)
+    and Upgrade. Every step runs on the message thread, inside its button's click.
+*/
+class FirmwareUpgradeComponent : public juce::Component, public juce::Button::Listener, public UpgradeOwner
+{
+public:
+    using MidiInputHandler = orlo::MidiInputHandler;
+
+    /** The dialogs and the firmware source default to the real ones. */
+    FirmwareUpgradeComponent (int productCode, bool serverMode, std::unique_ptr<WizardDialogs> dialogs = nullptr,
+                              std::unique_ptr<WizardFirmwareSource> firmwareSource = nullptr);
+    ~FirmwareUpgradeComponent() override;
+
+    void paint (juce::Graphics&) override {}
+    bool keyPressed (const juce::KeyPress& key) override;
+    void resized() override;
+    void buttonClicked (juce::Button* button) override;
+
+    // Called by the transfer.
+    int getProductCode() const override { return productCode; }
+    void setUpgradeProgress (int value, int total) override;
+    void setStatusText (const juce::String& text) override;
+
+    void setCompletedStep (int step);
+    void updateStepButtons();
+    void setStepButtonsBusy (bool busy);
+    void setTitleStatus (const juce::String& text);
+
+    /** Closing the wizard is refused while this is true (a step may be running the message loop). */
+    bool isStepRunning() const { return runningSteps > 0; }
+
+    int getCurrentStep() const;
+    double getProgress() const { return progress; }
+    bool isServerMode() const { return serverMode; }
+    const Product& getProduct() const { return product; }
+    juce::String getDeviceName() const { return deviceName; }
+    juce::String getUpgradePortName() const { return upgradePortName; }
+    juce::File getChosenFirmwareFile() const { return chosenFirmwareFile; }
+    MidiInputHandler* getHandler() const { return handler.get(); }
+    juce::Label& getStatusLabel() { return statusLabel; }
+    juce::TextButton& getStepButton (int step) { return stepButtons[(size_t) step]; }
+    juce::Label& getStepTextLabel (int step) { return stepTextLabels[(size_t) step]; }
+
+    // The steps, as their buttons run them.
+    void connect();
+    void erase();
+    void activate();
+    void obtainFirmware();
+    void upgrade();
+
+private:
+    bool useFirmwareFile();
+    void createHandlerIfNeeded();
+    void setConnectAndEraseEnabled (bool enabled);
+    void setDialogTitle (const juce::String& title);
+    void showAbout();
+
+    bool serverMode;
+    const bool initialServerMode;
+    int productCode;
+
+    std::array<juce::Label, wizard::stepCount> stepTitleLabels, stepCaptionLabels, stepTextLabels;
+    std::array<juce::TextButton, wizard::stepCount> stepButtons;
+    juce::Label noteCaptionLabel, noteTextLabel;
+    juce::Label statusLabel;
+
+    juce::CriticalSection stepLock;
+    int currentStep = wizard::noStep;
+    double progress = 0.0;
+    juce::ProgressBar progressBar { progress };
+
+    juce::String deviceName;
+    juce::String upgradePortName;
+    juce::File chosenFirmwareFile;
+    const int initialProductCode;
+    juce::ValueTree firmwares;
+    std::unique_ptr<MidiInputHandler> handler;
+    Product product;
+
+    std::unique_ptr<WizardDialogs> dialogs;
+    std::unique_ptr<WizardFirmwareSource> firmwareSource;
+    int runningSteps = 0;
+    bool obtainingFirmware = false;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FirmwareUpgradeComponent)
+};
+
+/**
+    Opens the wizard in a modal dialog centred around the given component, after the warning box
+    when asked to. Returns the dialog's modal result, or 0 when the user declined the warning.
+*/
+int runWizardDialogModal (int productCode, juce::Component* centreAround, bool showWarning, bool serverMode);
+
+} // namespace orlo

@@ -1,0 +1,65 @@
+#include "upgrader/wizard/GuardedDialogWindow.h"
+
+namespace orlo
+{
+
+GuardedDialogWindow::GuardedDialogWindow (const juce::String& title, std::function<bool()> mayCloseCheck)
+    : DialogWindow (title, juce::Colours::lightgrey, true, true)
+    , mayClose (std::move (mayCloseCheck))
+{
+}
+
+void GuardedDialogWindow::closeButtonPressed()
+{
+    if (mayClose == nullptr || mayClose())
+        setVisible (false);
+}
+
+bool GuardedDialogWindow::escapeKeyPressed()
+{
+    closeButtonPressed();
+    return true;
+}
+
+bool GuardedDialogWindow::keyPressed (const juce::KeyPress& key)
+{
+    if (auto* content = getContentComponent())
+        if (! content->hasKeyboardFocus (true) && content->keyPressed (key))
+            return true;
+    return DialogWindow::keyPressed (key);
+}
+
+int runModalDialog (juce::Component& content, const juce::String& title, juce::Component* centreAround,
+                    std::function<bool()> mayClose)
+{
+    GuardedDialogWindow window (title, std::move (mayClose));
+    window.setUsingNativeTitleBar (true);
+    window.setContentNonOwned (&content, true);
+    window.centreAroundComponent (centreAround, window.getWidth(), window.getHeight());
+    window.setResizable (false, false);
+    window.setVisible (true);
+    // The wizard's keys (T, M, F1) reach it only when it holds the focus.
+    if (content.getWantsKeyboardFocus())
+        content.grabKeyboardFocus();
+    const int result = window.runModalLoop();
+    window.clearContentComponent();
+    return result;
+}
+
+void confirmChooserDialog (juce::Component& chooser)
+{
+    if (auto* window = chooser.findParentComponentOfClass<juce::DialogWindow>())
+        window->exitModalState (1);
+}
+
+void cancelChooserDialog (juce::Component& chooser, int pauseMilliseconds)
+{
+    if (auto* window = chooser.findParentComponentOfClass<juce::DialogWindow>())
+    {
+        if (pauseMilliseconds > 0)
+            juce::Thread::sleep (pauseMilliseconds);
+        window->closeButtonPressed();
+    }
+}
+
+} // namespace orlo
