@@ -22,6 +22,11 @@ public:
     juce::StringArray getOutputNames() override;
     std::unique_ptr<MidiOutputPort> openOutput (int index) override;
     std::unique_ptr<MidiInputPort> openInput (int index, MidiInputCallback& callback) override;
+    juce::Result checkAvailable() override { return inner->checkAvailable(); }
+    void setPortListChangedCallback (std::function<void()> callback) override
+    {
+        inner->setPortListChangedCallback (std::move (callback));
+    }
 
     /** Shared with the open ports, which may outlive this layer. */
     class Recorder;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <memory>
 
@@ -50,6 +51,18 @@ public:
     /** Opens the port at this index of the current list; nullptr when it does not exist or will not open. */
     virtual std::unique_ptr<MidiOutputPort> openOutput (int index) = 0;
     virtual std::unique_ptr<MidiInputPort> openInput (int index, MidiInputCallback& callback) = 0;
+
+    /**
+        Whether the MIDI system behind this layer can be reached at all. A failure's text names
+        what is missing, so that "no keyboard" and "no MIDI system" read differently.
+    */
+    virtual juce::Result checkAvailable() { return juce::Result::ok(); }
+
+    /**
+        Called whenever ports appear or vanish, on whatever thread the backend learns it; an
+        empty function stops the calls. A backend that cannot tell never calls it.
+    */
+    virtual void setPortListChangedCallback (std::function<void()> callback) { juce::ignoreUnused (callback); }
 };
 
 /** Makes the process-wide port layer when it is first needed. */
