@@ -60,7 +60,7 @@ public:
     juce::TextButton& getStepButton (int step) { return stepButtons[(size_t) step]; }
     juce::Label& getStepTextLabel (int step) { return stepTextLabels[(size_t) step]; }
 
-    // The steps, as their buttons run them.
+    // The steps, as their buttons run them (bodies in FirmwareUpgradeSteps.cpp).
     void connect();
     void erase();
     void activate();
