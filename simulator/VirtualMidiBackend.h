@@ -13,6 +13,8 @@ class SimulatedController;
 namespace ordo::midi
 {
 
+class VirtualDeliveryCore;
+
 /**
     In-process ports without hardware. The first port (input and output) is the simulated
     controller's, named after its current mode; the extra ports lead nowhere. The controller's
@@ -37,11 +39,9 @@ public:
     /** Waits until every reply queued so far has been delivered, or the time is up; true when it was. */
     bool waitUntilIdle (int timeoutMs);
 
-    /** The ports and the controller, shared with open ports that may outlive the backend. */
-    class Core;
-
 private:
-    std::shared_ptr<Core> core;
+    // The ports and the controller, shared with open ports that may outlive the backend.
+    std::shared_ptr<VirtualDeliveryCore> core;
 };
 
 } // namespace ordo::midi
