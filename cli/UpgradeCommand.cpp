@@ -4,6 +4,7 @@
 #include "upgrader/core/FirmwareTransfer.h"
 #include "upgrader/core/MidiInputHandler.h"
 #include "upgrader/core/ProductTable.h"
+#include "upgrader/core/UpgradeTexts.h"
 
 namespace ordo::cli
 {
@@ -22,7 +23,7 @@ namespace
 
         void setUpgradeProgress (int value, int total) override
         {
-            printLine ("Progress: " + juce::String (100.0 * orlo::upgradeProgressFraction (value, total), 1) + "%");
+            printLine ("Progress: " + juce::String (100.0 * orlo::upgradeProgress (value, total), 1) + "%");
         }
 
         void setStatusText (const juce::String& text) override { printLine (text); }
@@ -64,7 +65,7 @@ int runUpgrade (const Arguments& args)
         productCode = *given;
     }
     if (productCode == orlo::unknownProductCode)
-        return fail ("This device is not able to be upgraded by this software.");
+        return fail (orlo::texts::notUpgradable);
 
     auto& clock = orlo::realUpgradeClock();
     auto outputIndex = midi::ports().getOutputNames().indexOf (portName, false);
@@ -77,7 +78,7 @@ int runUpgrade (const Arguments& args)
 
     auto bootloaderPort = findBootloaderPort (clock);
     if (bootloaderPort.isEmpty())
-        return fail ("Please select the unit \"Orlo firmware upgrade\"");
+        return fail (orlo::texts::wrongPortText);
 
     PrintingOwner owner (productCode);
     auto result = juce::Result::ok();
@@ -87,7 +88,7 @@ int runUpgrade (const Arguments& args)
         handler.openDevices (bootloaderPort);
 
         if (! handler.areDevicesOpen())
-            result = juce::Result::fail ("Could not open the selected MIDI input device: " + bootloaderPort);
+            result = juce::Result::fail (orlo::texts::openFailedText + bootloaderPort);
         else
             result = handler.upgradeFirmware();
 
@@ -99,7 +100,7 @@ int runUpgrade (const Arguments& args)
     if (result.failed())
         return fail (result.getErrorMessage());
 
-    printLine ("Your firmware has been upgraded!");
+    printLine (orlo::texts::successText);
     return 0;
 }
 

@@ -61,4 +61,33 @@ TEST (UpgradeCommand, UpgradesTheSimulatedControllerOrReportsTheFailure)
         ordo::midi::setPortLayer (nullptr);
     }
 }
+
+TEST (UpgradeCommand, ProgressStopsAtAFullBar)
+{
+    // 1000 bytes take two blocks: the last one counts past the end of the image.
+    juce::TemporaryFile imageFile (".bin");
+    juce::MemoryBlock image (1000, true);
+    ASSERT_TRUE (imageFile.getFile().replaceWithData (image.getData(), image.getSize()));
+
+    orlo::windowsVersionIndex() = 0;
+    ordo::midi::VirtualSetup setup;
+    setup.deviceName = "Tastrobox 3 Vint";
+    ordo::midi::setPortLayer (std::make_unique<ordo::midi::VirtualMidiBackend> (setup));
+
+    auto args = ordo::cli::Arguments::parse ({ imageFile.getFile().getFullPathName(), "--port", "Tastrobox 3 Vint" },
+                                             { "port", "product" });
+    ASSERT_TRUE (args.has_value());
+    testing::internal::CaptureStdout();
+    const auto status = ordo::cli::runUpgrade (*args);
+    const auto printed = juce::StringArray::fromLines (testing::internal::GetCapturedStdout());
+    ordo::midi::setPortLayer (nullptr);
+
+    ASSERT_EQ (status, 0);
+    juce::StringArray progress;
+    for (const auto& line : printed)
+        if (line.startsWith ("Progress: "))
+            progress.add (line);
+    EXPECT_EQ (progress.joinIntoString ("|"),
+               "Progress: 80.0%|Progress: 80.0%|Progress: 80.0%|Progress: 90.2%|Progress: 100.0%");
+}
 } // namespace
