@@ -1,5 +1,6 @@
 #include "upgrader/catalogue/FirmwareCatalogueClient.h"
 
+#include "upgrader/catalogue/CatalogueIdentifiers.h"
 #include "upgrader/catalogue/FirmwareServer.h"
 #include "upgrader/core/ProductTable.h"
 
@@ -55,7 +56,7 @@ namespace
     {
         juce::Array<juce::ValueTree> others;
         for (const auto& entry : list)
-            if (entry.getProperty ("pid").toString().getIntValue() != productCode)
+            if (entry.getProperty (catalogueIds::pid).toString().getIntValue() != productCode)
                 others.add (entry);
 
         for (auto& entry : others)
@@ -109,9 +110,9 @@ juce::Result fetchFirmwareList (int productCode, juce::ValueTree& firmwares)
 
 std::optional<juce::String> expectedImageSha256 (const juce::ValueTree& entry)
 {
-    if (! entry.hasProperty ("sha256"))
+    if (! entry.hasProperty (catalogueIds::sha256))
         return std::nullopt;
-    return entry.getProperty ("sha256").toString();
+    return entry.getProperty (catalogueIds::sha256).toString();
 }
 
 bool isAcceptableFirmwareImage (const juce::MemoryBlock& image, const std::optional<juce::String>& expectedSha256)

@@ -1,5 +1,6 @@
 #include "upgrader/wizard/FirmwareUpgradeComponent.h"
 
+#include "upgrader/catalogue/CatalogueIdentifiers.h"
 #include "upgrader/core/FirmwareTransfer.h"
 #include "upgrader/core/UpgradeStepGuard.h"
 #include "upgrader/core/UpgradeTexts.h"
@@ -42,7 +43,7 @@ FirmwareUpgradeComponent::FirmwareUpgradeComponent (int code, bool useServer,
     , firmwareSource (sourceToUse != nullptr ? std::move (sourceToUse) : createCatalogueFirmwareSource())
 {
     if (serverMode)
-        firmwares = juce::ValueTree ("firmwares");
+        firmwares = juce::ValueTree (catalogueIds::firmwares);
 
     statusLabel.setText (texts::initialStatus, juce::dontSendNotification);
     statusLabel.setJustificationType (juce::Justification::centred);

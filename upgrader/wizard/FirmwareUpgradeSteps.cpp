@@ -1,6 +1,7 @@
 #include "upgrader/wizard/FirmwareUpgradeComponent.h"
 
 #include "midi/MidiPortLayer.h"
+#include "upgrader/catalogue/CatalogueIdentifiers.h"
 #include "upgrader/core/FirmwareImage.h"
 #include "upgrader/core/FirmwareTransfer.h"
 #include "upgrader/core/MidiPortNames.h"
@@ -139,7 +140,7 @@ void FirmwareUpgradeComponent::obtainFirmware()
         return;
     }
 
-    firmwares = juce::ValueTree ("firmwares");
+    firmwares = juce::ValueTree (catalogueIds::firmwares);
     const auto fetched = firmwareSource->fetchFirmwareList (product.getCode(), firmwares);
 
     if (firmwares.getNumChildren() == 0)
