@@ -1,9 +1,7 @@
 #include "cli/Commands.h"
 
 #include "model/Karvo.h"
-#include "model/LabelTables.h"
-#include "model/MappingTree.h"
-#include "modes/ControlMode.h"
+#include "startup/ModelStartUp.h"
 
 namespace ordo::cli
 {
@@ -22,15 +20,13 @@ int runSend (const Arguments& args)
     }
 
     // The same start as the editor's, so that the parameter block holds what it would hold there.
-    fillProgramAndPitchLabels();
-    const MappingTree startUpMap (ControlMode::cubase);
+    // Sending a file must not replace the musician's stored mappings with it.
+    startup::StartUpChoices choices;
+    choices.writeSettingsAtExit = false;
+    const auto startUpMap = startup::startModel (choices);
     auto* link = Karvo::getInstance();
     if (link == nullptr)
         return fail ("The device link is not available");
-
-    // Sending a file must not replace the musician's stored mappings with it.
-    link->setSavesSettingsOnDestruction (false);
-    link->loadSettings();
 
     auto result = link->loadMapping (juce::File::getCurrentWorkingDirectory().getChildFile (args.positional()[0]));
     if (result.wasOk())

@@ -2,9 +2,9 @@
 
 #include "editor/ControllerPorts.h"
 #include "model/Karvo.h"
-#include "model/LabelTables.h"
 #include "model/MappingTree.h"
 #include "model/ParameterBlock.h"
+#include "startup/ModelStartUp.h"
 #include "support/FakePortLayer.h"
 
 #include <cstdlib>
@@ -29,10 +29,8 @@ protected:
 
         usePorts ({});
         selectedDeviceName() = {};
-        fillProgramAndPitchLabels();
-        MappingTree startUpMap (ControlMode::cubase);
         Karvo::allowNewInstanceForTesting();
-        link().loadSettings();
+        ordo::startup::startModel();
     }
 
     void TearDown() override
