@@ -65,7 +65,7 @@ int runUpgrade (const Arguments& args)
         productCode = *given;
     }
     if (productCode == orlo::unknownProductCode)
-        return fail (orlo::texts::notUpgradable);
+        return fail (orlo::upgradeTexts::notUpgradable);
 
     auto& clock = orlo::realUpgradeClock();
     auto outputIndex = midi::ports().getOutputNames().indexOf (portName, false);
@@ -78,7 +78,7 @@ int runUpgrade (const Arguments& args)
 
     auto bootloaderPort = findBootloaderPort (clock);
     if (bootloaderPort.isEmpty())
-        return fail (orlo::texts::wrongPortText);
+        return fail (orlo::upgradeTexts::wrongPortText);
 
     PrintingOwner owner (productCode);
     auto result = juce::Result::ok();
@@ -88,7 +88,7 @@ int runUpgrade (const Arguments& args)
         handler.openDevices (bootloaderPort);
 
         if (! handler.areDevicesOpen())
-            result = juce::Result::fail (orlo::texts::openFailedText + bootloaderPort);
+            result = juce::Result::fail (orlo::upgradeTexts::openFailedText + bootloaderPort);
         else
             result = handler.upgradeFirmware();
 
@@ -100,7 +100,7 @@ int runUpgrade (const Arguments& args)
     if (result.failed())
         return fail (result.getErrorMessage());
 
-    printLine (orlo::texts::successText);
+    printLine (orlo::upgradeTexts::successText);
     return 0;
 }
 

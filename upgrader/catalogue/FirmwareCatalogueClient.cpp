@@ -10,17 +10,6 @@
 namespace orlo
 {
 
-namespace catalogueTexts
-{
-    const char* const unknownProduct = "Cannot fetch firmware details for Unknown product";
-    const char* const serverUnavailable = "The firmware server is currently unavailable.";
-    const char* const connectionError = "Error connecting to server";
-    const char* const unreadableResponse = "Could not read server response";
-    const char* const noMatches = "No firmware matches in the server, please try again manually!";
-    const char* const downloadFailed = "Could not download firmware file";
-    const char* const downloadBoxTitle = "Firmware Donwload";
-} // namespace catalogueTexts
-
 namespace
 {
     constexpr int probeTimeoutMs = 3500;

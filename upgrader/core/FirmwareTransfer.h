@@ -16,16 +16,17 @@ int& windowsVersionIndex();
 int currentWindowsVersionIndex();
 
 /** Failure texts of the transfer, shown to the user as they stand. */
-namespace transferText
+namespace transferTexts
 {
-    extern const char* const noInput;
-    extern const char* const noOutput;
-    extern const char* const wrongFile;
-    extern const char* const noConnect;
-    extern const char* const noErase;
-    extern const char* const noWrite;
-    extern const char* const powerCycle;
-} // namespace transferText
+    inline constexpr const char* noInput = "No MIDI input device is open";
+    inline constexpr const char* noOutput = "No MIDI output device is open";
+    inline constexpr const char* wrongFile = "Wrong file or cannot find this file!";
+    inline constexpr const char* noConnect = "Could not connect to hardware";
+    inline constexpr const char* noErase = "Could not erase existing firmware";
+    inline constexpr const char* noWrite = "Could not write new firmware";
+    inline constexpr const char* powerCycle = "Your firmware has been upgraded! Power off your unit and wait for 5 "
+                                              "seconds, then turn back on for changes to take effect";
+} // namespace transferTexts
 
 /** One run of connect, erase, write every block, reset over an open bootloader output. */
 class FirmwareTransfer

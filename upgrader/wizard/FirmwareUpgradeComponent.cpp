@@ -45,7 +45,7 @@ FirmwareUpgradeComponent::FirmwareUpgradeComponent (int code, bool useServer,
     if (serverMode)
         firmwares = juce::ValueTree (catalogueIds::firmwares);
 
-    statusLabel.setText (texts::initialStatus, juce::dontSendNotification);
+    statusLabel.setText (upgradeTexts::initialStatus, juce::dontSendNotification);
     statusLabel.setJustificationType (juce::Justification::centred);
     addAndMakeVisible (statusLabel);
 
@@ -76,10 +76,10 @@ FirmwareUpgradeComponent::FirmwareUpgradeComponent (int code, bool useServer,
         addAndMakeVisible (stepButtons[index]);
     }
 
-    noteCaptionLabel.setText (texts::noteCaption, juce::dontSendNotification);
+    noteCaptionLabel.setText (upgradeTexts::noteCaption, juce::dontSendNotification);
     noteCaptionLabel.setJustificationType (juce::Justification::topLeft);
     addAndMakeVisible (noteCaptionLabel);
-    noteTextLabel.setText (texts::noteText, juce::dontSendNotification);
+    noteTextLabel.setText (upgradeTexts::noteText, juce::dontSendNotification);
     noteTextLabel.setJustificationType (juce::Justification::topLeft);
     addAndMakeVisible (noteTextLabel);
 
@@ -230,7 +230,7 @@ void FirmwareUpgradeComponent::createHandlerIfNeeded()
 
 void FirmwareUpgradeComponent::showAbout()
 {
-    dialogs->showMessage (Icon::none, texts::aboutTitle, texts::aboutText);
+    dialogs->showMessage (Icon::none, upgradeTexts::aboutTitle, upgradeTexts::aboutText);
 }
 
 //==============================================================================
@@ -240,11 +240,12 @@ int runWizardDialogModal (int productCode, juce::Component* centreAround, bool s
     windowsVersionIndex() = currentWindowsVersionIndex();
 
     auto dialogs = createModalWizardDialogs();
-    if (showWarning && ! dialogs->confirm (texts::warningTitle, texts::warningText))
+    if (showWarning && ! dialogs->confirm (upgradeTexts::warningTitle, upgradeTexts::warningText))
         return 0;
 
     FirmwareUpgradeComponent wizard (productCode, serverMode, std::move (dialogs));
-    return runModalDialog (wizard, texts::wizardTitle, centreAround, [&wizard] { return ! wizard.isStepRunning(); });
+    return runModalDialog (wizard, upgradeTexts::wizardTitle, centreAround,
+                           [&wizard] { return ! wizard.isStepRunning(); });
 }
 
 } // namespace orlo

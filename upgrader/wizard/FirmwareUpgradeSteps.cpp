@@ -33,7 +33,7 @@ void FirmwareUpgradeComponent::connect()
     }
 
     DeviceSelectComponent chooser;
-    if (dialogs->runChooser (chooser, texts::chooseDeviceTitle, this) != 1)
+    if (dialogs->runChooser (chooser, upgradeTexts::chooseDeviceTitle, this) != 1)
     {
         setTitleStatus ({});
         return;
@@ -57,8 +57,9 @@ void FirmwareUpgradeComponent::connect()
     }
     else
     {
-        dialogs->showMessage (Icon::info, texts::wizardTitle,
-                              looksLikeUpgradePort (deviceName) ? texts::alreadyInUpgradeMode : texts::notUpgradable);
+        dialogs->showMessage (Icon::info, upgradeTexts::wizardTitle,
+                              looksLikeUpgradePort (deviceName) ? upgradeTexts::alreadyInUpgradeMode
+                                                                : upgradeTexts::notUpgradable);
     }
 }
 
@@ -95,7 +96,7 @@ void FirmwareUpgradeComponent::activate()
     };
 
     DeviceSelectComponent chooser;
-    if (dialogs->runChooser (chooser, texts::chooseDeviceTitle, this) != 1)
+    if (dialogs->runChooser (chooser, upgradeTexts::chooseDeviceTitle, this) != 1)
     {
         backToErased();
         return;
@@ -105,7 +106,7 @@ void FirmwareUpgradeComponent::activate()
 
     if (! testMode && ! looksLikeUpgradePort (upgradePortName))
     {
-        dialogs->showMessage (Icon::warning, texts::wrongPortTitle, texts::wrongPortText);
+        dialogs->showMessage (Icon::warning, upgradeTexts::wrongPortTitle, upgradeTexts::wrongPortText);
         backToErased();
         return;
     }
@@ -118,7 +119,8 @@ void FirmwareUpgradeComponent::activate()
     }
     else
     {
-        dialogs->showMessage (Icon::info, texts::openFailedTitle, texts::openFailedText + upgradePortName);
+        dialogs->showMessage (Icon::info, upgradeTexts::openFailedTitle,
+                              upgradeTexts::openFailedText + upgradePortName);
         backToErased();
     }
 }
@@ -151,12 +153,12 @@ void FirmwareUpgradeComponent::obtainFirmware()
 
     if (fetched.failed())
     {
-        dialogs->showMessageAsync (Icon::none, texts::wizardTitle, fetched.getErrorMessage());
+        dialogs->showMessageAsync (Icon::none, upgradeTexts::wizardTitle, fetched.getErrorMessage());
         return;
     }
 
     FirmwareSelectComponent chooser (firmwares);
-    if (dialogs->runChooser (chooser, texts::chooseVersionTitle, this) != 1)
+    if (dialogs->runChooser (chooser, upgradeTexts::chooseVersionTitle, this) != 1)
         return;
 
     // The temporary file goes when this step ends; the image is in memory by then.
@@ -166,7 +168,7 @@ void FirmwareUpgradeComponent::obtainFirmware()
 
     if (! download.succeeded())
     {
-        dialogs->showMessage (Icon::warning, texts::downloadFailedTitle, texts::downloadFailedText);
+        dialogs->showMessage (Icon::warning, upgradeTexts::downloadFailedTitle, upgradeTexts::downloadFailedText);
         return;
     }
 
@@ -177,7 +179,8 @@ void FirmwareUpgradeComponent::obtainFirmware()
 
 bool FirmwareUpgradeComponent::useFirmwareFile()
 {
-    const auto chosen = dialogs->chooseFile (texts::chooseFileTitle, chosenFirmwareFile, texts::firmwareFilePattern);
+    const auto chosen =
+        dialogs->chooseFile (upgradeTexts::chooseFileTitle, chosenFirmwareFile, upgradeTexts::firmwareFilePattern);
     if (! chosen.has_value())
         return false;
 
@@ -185,7 +188,7 @@ bool FirmwareUpgradeComponent::useFirmwareFile()
 
     if (! firmwareFileNameSuitsProduct (chosenFirmwareFile, handler->getProductCode()))
     {
-        dialogs->showMessage (Icon::warning, texts::loadFileTitle, texts::wrongFirmwareText);
+        dialogs->showMessage (Icon::warning, upgradeTexts::loadFileTitle, upgradeTexts::wrongFirmwareText);
         return false;
     }
 
@@ -206,17 +209,17 @@ void FirmwareUpgradeComponent::upgrade()
     handler->closeDevices();
 
     dialogs->pause (16, 50);
-    setStatusText (texts::wizardTitle);
+    setStatusText (upgradeTexts::wizardTitle);
 
     if (result.wasOk())
     {
-        dialogs->showMessage (Icon::info, texts::successTitle, texts::successText);
+        dialogs->showMessage (Icon::info, upgradeTexts::successTitle, upgradeTexts::successText);
         dialogs->pause (12, 50);
         setCompletedStep (wizard::upgradeStep);
     }
     else
     {
-        dialogs->showMessage (Icon::warning, texts::errorTitle, result.getErrorMessage());
+        dialogs->showMessage (Icon::warning, upgradeTexts::errorTitle, result.getErrorMessage());
     }
 
     dialogs->pause (1, 300);
@@ -226,7 +229,7 @@ void FirmwareUpgradeComponent::upgrade()
 
     deviceName = {};
     upgradePortName = {};
-    setStatusText (texts::wizardTitle);
+    setStatusText (upgradeTexts::wizardTitle);
 }
 
 } // namespace orlo

@@ -64,7 +64,7 @@ double progressForCompletedStep (int completedStep)
 
 juce::String titleWithStatus (const juce::String& status)
 {
-    juce::String title (texts::wizardTitle);
+    juce::String title (upgradeTexts::wizardTitle);
     if (status.isNotEmpty())
         title << ": " << status;
     return title;
@@ -72,7 +72,7 @@ juce::String titleWithStatus (const juce::String& status)
 
 juce::String titleForModes (bool testMode, bool serverMode)
 {
-    juce::String title (texts::wizardTitle);
+    juce::String title (upgradeTexts::wizardTitle);
     if (testMode)
         title << ".";
     if (! serverMode)
