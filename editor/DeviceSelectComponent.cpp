@@ -1,18 +1,25 @@
 #include "editor/DeviceSelectComponent.h"
 
 #include "editor/ControllerPorts.h"
+#include "midi/MidiPortLayer.h"
 
 DeviceSelectComponent::DeviceSelectComponent()
-    : DeviceSelectComponent (listControllerPorts())
+    : DeviceSelectComponent (listControllerPorts(), ordo::midi::ports().checkAvailable().getErrorMessage())
 {
 }
 
-DeviceSelectComponent::DeviceSelectComponent (const juce::StringArray& controllerPorts)
+DeviceSelectComponent::DeviceSelectComponent (const juce::StringArray& controllerPorts,
+                                              const juce::String& emptyListText)
     : juce::Component ("DeviceSelectComponent")
 {
     chosenName = selectedDeviceName();
 
     portList.addItemList (controllerPorts, 1);
+    if (controllerPorts.isEmpty() && emptyListText.isNotEmpty())
+    {
+        portList.setTextWhenNothingSelected (emptyListText);
+        portList.setTextWhenNoChoicesAvailable (emptyListText);
+    }
     if (controllerPorts.size() > 0)
         portList.setSelectedItemIndex (juce::jmax (0, controllerPorts.indexOf (chosenName)),
                                        juce::dontSendNotification);

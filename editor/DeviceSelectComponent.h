@@ -12,8 +12,11 @@ public:
     /** Reads the controller ports from the process-wide port layer. */
     DeviceSelectComponent();
 
-    /** Offers these port names (already filtered by the caller). */
-    explicit DeviceSelectComponent (const juce::StringArray& controllerPorts);
+    /**
+        Offers these port names (already filtered by the caller). An empty list shows
+        `emptyListText` when given (why there is nothing to choose, such as a missing MIDI system).
+    */
+    explicit DeviceSelectComponent (const juce::StringArray& controllerPorts, const juce::String& emptyListText = {});
 
     ~DeviceSelectComponent() override;
 

@@ -201,11 +201,15 @@ juce::Result Karvo::saveMapping (const juce::File& file)
 
 juce::Result Karvo::sendMapping()
 {
+    // Without a MIDI system, "no device" would send the musician looking for the wrong fault.
+    auto& layer = ordo::midi::ports();
+    if (auto available = layer.checkAvailable(); available.failed())
+        return available;
+
     const auto& name = impl->outputDeviceName;
     if (name.isEmpty())
         return juce::Result::fail ("No device selected");
 
-    auto& layer = ordo::midi::ports();
     const int index = layer.getOutputNames().indexOf (name);
     if (index < 0)
         return juce::Result::fail (name + ": device does not exist");

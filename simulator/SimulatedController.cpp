@@ -80,6 +80,12 @@ std::vector<ControllerOutput> SimulatedController::feed (RawMessage message)
     return outputs;
 }
 
+void SimulatedController::startInBootloader()
+{
+    mode = Mode::bootloader;
+    bootloader.begin();
+}
+
 void SimulatedController::install()
 {
     // A reset with nothing erased leaves the old firmware in place.

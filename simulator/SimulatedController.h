@@ -47,6 +47,9 @@ public:
     std::vector<ControllerOutput> feed (const juce::MidiMessage& message);
     std::vector<ControllerOutput> feed (RawMessage message);
 
+    /** Puts it in firmware-upgrade mode before anything is sent, as a keyboard a failed upgrade left there. */
+    void startInBootloader();
+
     /** The process ends: an unfinished transmission counts as an error. */
     void finish();
 

@@ -1,5 +1,6 @@
 #include "editor/ControllerPorts.h"
 #include "editor/DeviceSelectComponent.h"
+#include "support/FakePortLayer.h"
 
 #include <gtest/gtest.h>
 
@@ -78,4 +79,22 @@ TEST (DeviceChooser, PreselectsTheSelectedPortAndTakesTheChoiceOnlyOnConnect)
         EXPECT_EQ (selectedDeviceName(), "");
         EXPECT_EQ (chooser.getChosenName(), "");
     }
+}
+
+TEST (DeviceChooser, AMissingMidiSystemIsNamedInTheEmptyList)
+{
+    auto layer = std::make_unique<ordo::test::FakePortLayer> (juce::StringArray {}, juce::StringArray {});
+    layer->unavailable = "No JACK server is running";
+    ordo::midi::setPortLayer (std::move (layer));
+    {
+        DeviceSelectComponent chooser;
+        EXPECT_EQ (chooser.getPortList().getNumItems(), 0);
+        EXPECT_EQ (chooser.getPortList().getTextWhenNothingSelected(), "No JACK server is running");
+        EXPECT_EQ (chooser.getPortList().getTextWhenNoChoicesAvailable(), "No JACK server is running");
+    }
+    ordo::midi::setPortLayer (nullptr);
+
+    // With the system there, an empty list keeps the toolkit's own texts.
+    DeviceSelectComponent chooser (juce::StringArray {}, {});
+    EXPECT_EQ (chooser.getPortList().getTextWhenNothingSelected(), "");
 }

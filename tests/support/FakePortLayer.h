@@ -28,6 +28,11 @@ public:
     {
     }
 
+    juce::Result checkAvailable() override
+    {
+        return unavailable.isEmpty() ? juce::Result::ok() : juce::Result::fail (unavailable);
+    }
+
     juce::StringArray getInputNames() override { return inputs; }
     juce::StringArray getOutputNames() override { return outputs; }
 
@@ -57,6 +62,7 @@ public:
     }
 
     juce::StringArray inputs, outputs, unopenable;
+    juce::String unavailable; // when set, the MIDI system is missing and this says why
     std::shared_ptr<std::vector<Sent>> sent = std::make_shared<std::vector<Sent>>();
 
 private:

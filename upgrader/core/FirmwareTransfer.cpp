@@ -5,9 +5,22 @@
 namespace orlo
 {
 
+int windowsVersionIndexFor (int operatingSystemType)
+{
+    const int family = operatingSystemType & ~0xFF;
+    if (family != juce::SystemStats::Windows)
+        return notWindows;
+    return operatingSystemType - juce::SystemStats::Windows;
+}
+
+bool pacesTransfers (int windowsIndex)
+{
+    return windowsIndex >= 7;
+}
+
 int currentWindowsVersionIndex()
 {
-    return (int) juce::SystemStats::getOperatingSystemType() - 0x200;
+    return windowsVersionIndexFor ((int) juce::SystemStats::getOperatingSystemType());
 }
 
 int& windowsVersionIndex()
@@ -86,7 +99,7 @@ juce::Result FirmwareTransfer::run (const uint8_t* image, uint32_t imageSize, in
         return failWith (transferTexts::wrongFile);
 
     flags.clear();
-    pacing = windowsVersionIndex() >= 7;
+    pacing = pacesTransfers (windowsVersionIndex());
     pacingCount = 0;
 
     const int size = (int) imageSize;

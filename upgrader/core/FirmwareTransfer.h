@@ -9,11 +9,25 @@ namespace orlo
 {
 
 /**
-    Decided when the upgrader opens: the operating-system type less the Windows base value, so
-    7 stands for Windows 10 and later. From 7 on the transfer paces its messages.
+    Decided when the upgrader opens: the Windows version, as the operating-system type less the
+    Windows base value, so 7 stands for Windows 10 and later. From 7 on the transfer paces its
+    messages.
 */
 int& windowsVersionIndex();
 int currentWindowsVersionIndex();
+
+/** The index of any system outside the Windows family: below every Windows version. */
+constexpr int notWindows = -1;
+
+/**
+    The index for a toolkit operating-system type. Only a Windows type has a version here: the
+    other families have types above the Windows base value (Linux is 0x400), and subtracting the
+    base from those would make every one of them look like a Windows version far above 10.
+*/
+int windowsVersionIndexFor (int operatingSystemType);
+
+/** Whether a transfer makes its 1 ms pauses on a system with this index. */
+bool pacesTransfers (int windowsIndex);
 
 /** Failure texts of the transfer, shown to the user as they stand. */
 namespace transferTexts

@@ -34,7 +34,7 @@ void MidiInputHandler::openDevices (const juce::String& deviceName)
     if (inputIndex >= 0)
         midiInput = layer.openInput (inputIndex, *this);
 
-    auto outputIndex = layer.getOutputNames().indexOf (deviceName, false);
+    auto outputIndex = layer.getOutputNames().indexOf (layer.getOutputNameFor (deviceName), false);
     if (outputIndex >= 0)
         midiOutput = layer.openOutput (outputIndex);
 

@@ -1,5 +1,6 @@
 #include "upgrader/wizard/DeviceSelectComponent.h"
 
+#include "midi/MidiPortLayer.h"
 #include "upgrader/core/MidiPortNames.h"
 #include "upgrader/wizard/GuardedDialogWindow.h"
 #include "upgrader/wizard/WizardLayout.h"
@@ -13,7 +14,18 @@ DeviceSelectComponent::DeviceSelectComponent()
     addAndMakeVisible (cancelButton);
     addAndMakeVisible (deviceBox);
 
-    deviceBox.addItemList (listMidiPortNames (false), 1);
+    const auto names = listMidiPortNames (false);
+    deviceBox.addItemList (names, 1);
+    if (names.isEmpty())
+    {
+        // Say why there is nothing to choose when the MIDI system itself is missing.
+        const auto problem = ordo::midi::ports().checkAvailable().getErrorMessage();
+        if (problem.isNotEmpty())
+        {
+            deviceBox.setTextWhenNothingSelected (problem);
+            deviceBox.setTextWhenNoChoicesAvailable (problem);
+        }
+    }
     deviceBox.setSelectedItemIndex (0, juce::dontSendNotification);
     selectedName = deviceBox.getText();
 

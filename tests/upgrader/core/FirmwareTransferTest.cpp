@@ -237,3 +237,41 @@ TEST (FirmwareTransfer, DevicesOpenCloseAndImageLoads)
     EXPECT_EQ (rig.handler->getProductCode(), 143);
 }
 } // namespace
+
+namespace
+{
+TEST (FirmwareTransfer, OnlyWindows10AndLaterArePaced)
+{
+    using OS = juce::SystemStats;
+    struct Case
+    {
+        int type;
+        bool paced;
+    };
+    const Case cases[] = {
+        { OS::Win2000, false },    { OS::WinXP, false },      { OS::WinVista, false }, { OS::Windows7, false },
+        { OS::Windows8_0, false }, { OS::Windows8_1, false }, { OS::Windows10, true }, { OS::Windows11, true },
+        { OS::Windows, false },    { OS::Linux, false },      { OS::MacOSX, false },   { OS::MacOSX_10_15, false },
+        { OS::MacOS_13, false },   { OS::Android, false },    { OS::iOS, false },      { OS::WASM, false },
+        { OS::UnknownOS, false },
+    };
+
+    for (auto c : cases)
+        EXPECT_EQ (pacesTransfers (windowsVersionIndexFor (c.type)), c.paced) << juce::String::toHexString (c.type);
+
+    EXPECT_EQ (windowsVersionIndexFor (OS::Windows10), 7);
+    EXPECT_EQ (windowsVersionIndexFor (OS::Linux), notWindows);
+}
+
+TEST (FirmwareTransfer, ThisSystemPacesOnlyWhenItIsWindows10OrLater)
+{
+    // The transfer on this machine: on Linux, no 1 ms pause at all.
+    const auto type = (int) juce::SystemStats::getOperatingSystemType();
+    const bool windows10OrLater = (type & ~0xFF) == juce::SystemStats::Windows && type >= juce::SystemStats::Windows10;
+
+    TransferRig rig (1000);
+    windowsVersionIndex() = currentWindowsVersionIndex();
+    ASSERT_TRUE (rig.handler->upgradeFirmware().wasOk());
+    EXPECT_EQ (rig.clock.sleeps1ms > 0, windows10OrLater);
+}
+} // namespace

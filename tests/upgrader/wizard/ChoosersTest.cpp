@@ -116,3 +116,30 @@ TEST (FirmwareSelectComponent, AnEmptyListSelectsNothing)
     EXPECT_TRUE (chooser.getSelectedUrl().isEmpty());
     EXPECT_FALSE (chooser.getSelectedEntry().isValid());
 }
+
+TEST (DeviceSelectComponent, AMissingMidiSystemIsNamedInTheEmptyBox)
+{
+    ScopedFakePorts fake ({}, {});
+    fake.ports->unavailable = "No JACK server is running";
+    orlo::DeviceSelectComponent chooser;
+
+    EXPECT_EQ (chooser.getDeviceBox().getNumItems(), 0);
+    EXPECT_EQ (chooser.getDeviceBox().getTextWhenNothingSelected(), "No JACK server is running");
+    EXPECT_EQ (chooser.getDeviceBox().getTextWhenNoChoicesAvailable(), "No JACK server is running");
+    EXPECT_EQ (chooser.getSelectedName(), "");
+}
+
+TEST (MidiPortNames, TheOutputOfADeviceIsFoundThroughItsInputName)
+{
+    // A layer that names a device's two ports apart, as JACK does.
+    struct PairingPorts : ordo::test::FakePortLayer
+    {
+        using FakePortLayer::FakePortLayer;
+        juce::String getOutputNameFor (const juce::String& input) override { return input.replace (":out", ":in"); }
+    };
+    ordo::midi::setPortLayer (std::make_unique<PairingPorts> (
+        juce::StringArray { "Orlo firmware upgrade:out" }, juce::StringArray { "x:in", "Orlo firmware upgrade:in" }));
+    EXPECT_EQ (orlo::findOutputPortIndex ("Orlo firmware upgrade:out"), 1);
+    EXPECT_EQ (orlo::findOutputPortIndex ("Gone:out"), -1);
+    ordo::midi::setPortLayer (nullptr);
+}
