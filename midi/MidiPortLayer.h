@@ -65,6 +65,12 @@ public:
     virtual void setPortListChangedCallback (std::function<void()> callback) { juce::ignoreUnused (callback); }
 };
 
+/**
+    The line the programs show when this layer's MIDI system cannot be reached at all ("No MIDI
+    system: " and what is missing); empty when it can.
+*/
+juce::String describeUnavailableMidiSystem (MidiPortLayer& layer);
+
 /** Makes the process-wide port layer when it is first needed. */
 using PortLayerFactory = std::unique_ptr<MidiPortLayer> (*)();
 

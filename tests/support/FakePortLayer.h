@@ -28,6 +28,7 @@ public:
     {
     }
 
+    juce::Result checkAvailable() override { return availability; }
     juce::StringArray getInputNames() override { return inputs; }
     juce::StringArray getOutputNames() override { return outputs; }
 
@@ -57,6 +58,7 @@ public:
     }
 
     juce::StringArray inputs, outputs, unopenable;
+    juce::Result availability = juce::Result::ok(); // a failure stands for a missing MIDI system
     std::shared_ptr<std::vector<Sent>> sent = std::make_shared<std::vector<Sent>>();
 
 private:

@@ -1,5 +1,6 @@
 #include "upgrader/wizard/DeviceSelectComponent.h"
 
+#include "midi/MidiPortLayer.h"
 #include "upgrader/core/MidiPortNames.h"
 #include "upgrader/wizard/GuardedDialogWindow.h"
 #include "upgrader/wizard/WizardLayout.h"
@@ -12,6 +13,12 @@ DeviceSelectComponent::DeviceSelectComponent()
     addAndMakeVisible (okButton);
     addAndMakeVisible (cancelButton);
     addAndMakeVisible (deviceBox);
+
+    const auto notice = ordo::midi::describeUnavailableMidiSystem (ordo::midi::ports());
+    systemNotice.setText (notice, juce::dontSendNotification);
+    systemNotice.setJustificationType (juce::Justification::centredLeft);
+    addChildComponent (systemNotice);
+    systemNotice.setVisible (notice.isNotEmpty());
 
     deviceBox.addItemList (listMidiPortNames (false), 1);
     deviceBox.setSelectedItemIndex (0, juce::dontSendNotification);
@@ -40,6 +47,7 @@ void DeviceSelectComponent::resized()
 {
     const auto layout = wizard::layoutChooser (getWidth(), getHeight());
     deviceBox.setBounds (layout.comboBox);
+    systemNotice.setBounds (layout.comboBox.getX(), 8, layout.comboBox.getWidth(), layout.comboBox.getY() - 16);
     okButton.setBounds (layout.okButton);
     cancelButton.setBounds (layout.cancelButton);
 }

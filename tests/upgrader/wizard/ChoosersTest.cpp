@@ -78,6 +78,22 @@ TEST (DeviceSelectComponent, NoInputsGiveAnEmptyBoxAndAnEmptyName)
     EXPECT_TRUE (chooser.getSelectedProduct().isUnknown());
 }
 
+TEST (DeviceSelectComponent, SaysSoAboveTheListWhenTheMidiSystemIsMissing)
+{
+    ScopedFakePorts fake ({}, {});
+    {
+        orlo::DeviceSelectComponent chooser;
+        EXPECT_FALSE (chooser.getSystemNotice().isVisible());
+    }
+
+    fake.ports->availability = juce::Result::fail ("the ALSA sequencer /dev/snd/seq is missing");
+    orlo::DeviceSelectComponent chooser;
+    EXPECT_TRUE (chooser.getSystemNotice().isVisible());
+    EXPECT_EQ (chooser.getSystemNotice().getText(), "No MIDI system: the ALSA sequencer /dev/snd/seq is missing");
+    EXPECT_EQ (chooser.getSystemNotice().getBounds(), juce::Rectangle<int> (8, 8, 284, 60));
+    EXPECT_EQ (chooser.getDeviceBox().getNumItems(), 0);
+}
+
 TEST (FirmwareSelectComponent, OffersEntriesInDocumentOrderAndAddressesTheChosenOne)
 {
     auto list = juce::ValueTree::fromXml (R"(<firmwares>
