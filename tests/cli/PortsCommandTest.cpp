@@ -44,3 +44,38 @@ TEST (PortsCommand, ListsThePortsOrNamesTheMissingMidiSystem)
 
     ordo::midi::setPortLayer (nullptr);
 }
+
+TEST (CommandLineTool, HelpAndVersionAnswerOnStandardOutput)
+{
+    struct Case
+    {
+        juce::StringArray args;
+        int status;
+        bool usageOnOut, usageOnErr;
+        const char* out;
+    };
+    const Case cases[] = {
+        { { "--help" }, 0, true, false, nullptr },
+        { { "-h" }, 0, true, false, nullptr },
+        { { "--version" }, 0, false, false, "vint-ordo-cli 1.18\n" },
+        { {}, 2, false, true, "" },
+        { { "--bogus" }, 2, false, true, "" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.args.joinIntoString (" "));
+        auto result = runTool (c.args);
+        EXPECT_EQ (result.status, c.status);
+        EXPECT_EQ (juce::String (result.out).startsWith ("usage: vint-ordo-cli ports\n"), c.usageOnOut);
+        EXPECT_EQ (juce::String (result.err).startsWith ("usage: vint-ordo-cli ports\n"), c.usageOnErr);
+        if (c.out != nullptr)
+        {
+            EXPECT_EQ (result.out, c.out);
+        }
+        if (c.status == 0)
+        {
+            EXPECT_EQ (result.err, "");
+        }
+    }
+}
