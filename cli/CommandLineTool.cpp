@@ -2,6 +2,8 @@
 
 #include "cli/Commands.h"
 
+#include "ProgramVersion.h"
+
 #include <iostream>
 
 namespace ordo::cli
@@ -9,13 +11,16 @@ namespace ordo::cli
 
 namespace
 {
+    const char* const usageText = "usage: vint-ordo-cli ports\n"
+                                  "       vint-ordo-cli send <mapping.ordo> --port <name> [--product <code>]\n"
+                                  "       vint-ordo-cli upgrade <image.bin> --port <name> [--product <code>]\n"
+                                  "       vint-ordo-cli catalogue <product code>\n"
+                                  "       vint-ordo-cli download <product code> [--entry <index>] --out <file>\n"
+                                  "       vint-ordo-cli --help | --version\n";
+
     int usage()
     {
-        std::cerr << "usage: vint-ordo-cli ports\n"
-                     "       vint-ordo-cli send <mapping.ordo> --port <name> [--product <code>]\n"
-                     "       vint-ordo-cli upgrade <image.bin> --port <name> [--product <code>]\n"
-                     "       vint-ordo-cli catalogue <product code>\n"
-                     "       vint-ordo-cli download <product code> [--entry <index>] --out <file>\n";
+        std::cerr << usageText;
         return 2;
     }
 
@@ -41,6 +46,18 @@ int run (const juce::StringArray& args)
 
     if (args.isEmpty())
         return usage();
+
+    // Asked for, the usage is the answer rather than an error: standard output and success.
+    if (args[0] == "--help" || args[0] == "-h")
+    {
+        std::cout << usageText;
+        return 0;
+    }
+    if (args[0] == "--version")
+    {
+        std::cout << "vint-ordo-cli " << version::number << "\n";
+        return 0;
+    }
 
     for (const auto& command : commands)
     {

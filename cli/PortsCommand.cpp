@@ -8,9 +8,10 @@ namespace ordo::cli
 int runPorts (const Arguments&)
 {
     auto& layer = midi::ports();
-    // No MIDI system at all is a failure, not an empty list.
-    if (auto available = layer.checkAvailable(); available.failed())
-        return fail (available.getErrorMessage());
+
+    // An empty list would read as "no keyboard plugged in" when the MIDI system itself is missing.
+    if (const auto unavailable = midi::describeUnavailableMidiSystem (layer); unavailable.isNotEmpty())
+        return fail (unavailable);
 
     for (const auto& name : layer.getInputNames())
         printLine ("in\t" + name);

@@ -4,17 +4,26 @@
 #include "midi/MidiPortLayer.h"
 
 DeviceSelectComponent::DeviceSelectComponent()
-    : DeviceSelectComponent (listControllerPorts(), ordo::midi::ports().checkAvailable().getErrorMessage())
+    : DeviceSelectComponent (listControllerPorts(), ordo::midi::describeUnavailableMidiSystem (ordo::midi::ports()))
 {
 }
 
-DeviceSelectComponent::DeviceSelectComponent (const juce::StringArray& controllerPorts,
-                                              const juce::String& emptyListText)
+DeviceSelectComponent::DeviceSelectComponent (const juce::StringArray& controllerPorts, const juce::String& noticeText)
     : juce::Component ("DeviceSelectComponent")
 {
     chosenName = selectedDeviceName();
 
+    systemNotice.setText (noticeText, juce::dontSendNotification);
+    systemNotice.setJustificationType (juce::Justification::centredLeft);
+    addChildComponent (systemNotice);
+    systemNotice.setVisible (noticeText.isNotEmpty());
+
     portList.addItemList (controllerPorts, 1);
+    if (controllerPorts.isEmpty() && noticeText.isNotEmpty())
+    {
+        portList.setTextWhenNothingSelected (noticeText);
+        portList.setTextWhenNoChoicesAvailable (noticeText);
+    }
     if (controllerPorts.isEmpty() && emptyListText.isNotEmpty())
     {
         portList.setTextWhenNothingSelected (emptyListText);
@@ -47,6 +56,7 @@ void DeviceSelectComponent::resized()
     const auto w = getWidth();
     const auto h = getHeight();
     portList.setBounds (8, h / 2 - 24, w - 16, 24);
+    systemNotice.setBounds (8, 8, w - 16, portList.getY() - 16);
     cancelButton.setBounds (w - 110, h - 40, 100, 30);
     connectButton.setBounds (w - 210, h - 40, 100, 30);
 }

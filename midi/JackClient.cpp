@@ -12,7 +12,7 @@
 namespace ordo::midi
 {
 
-const char* const noJackServerText = "No JACK server is running";
+const char* const noJackServerText = "the JACK server is not running";
 
 namespace
 {

@@ -2,11 +2,31 @@
 
 #include <juce_audio_devices/juce_audio_devices.h>
 
+#if JUCE_LINUX
+#include <alsa/asoundlib.h>
+#include <cerrno>
+#include <mutex>
+#endif
+
 namespace ordo::midi
 {
 
 namespace
 {
+#if JUCE_LINUX
+    // ALSA reports every failure on standard error itself ("ALSA lib seq_hw.c ... failed"); the
+    // program says what is missing in its own words instead (checkAvailable).
+    void ignoreAlsaLibraryMessage (const char*, int, const char*, int, const char*, ...) {}
+
+    void silenceAlsaLibraryMessages()
+    {
+        static std::once_flag once;
+        std::call_once (once, [] { snd_lib_error_set_handler (&ignoreAlsaLibraryMessage); });
+    }
+
+    const char* const sequencerDevice = "/dev/snd/seq";
+#endif
+
     juce::StringArray namesOf (const juce::Array<juce::MidiDeviceInfo>& devices)
     {
         juce::StringArray names;
@@ -72,6 +92,33 @@ namespace
         std::unique_ptr<juce::MidiInput> input;
     };
 } // namespace
+
+JuceMidiBackend::JuceMidiBackend()
+{
+#if JUCE_LINUX
+    // Before JUCE first reaches ALSA, which happens only through this backend.
+    silenceAlsaLibraryMessages();
+#endif
+}
+
+juce::Result JuceMidiBackend::checkAvailable()
+{
+#if JUCE_LINUX
+    snd_seq_t* sequencer = nullptr;
+    const int error = snd_seq_open (&sequencer, "default", SND_SEQ_OPEN_DUPLEX, 0);
+    if (error == 0)
+    {
+        snd_seq_close (sequencer);
+        return juce::Result::ok();
+    }
+    if (error == -ENOENT)
+        return juce::Result::fail (juce::String ("the ALSA sequencer ") + sequencerDevice + " is missing");
+    return juce::Result::fail (juce::String ("the ALSA sequencer ") + sequencerDevice +
+                               " cannot be opened: " + snd_strerror (error));
+#else
+    return juce::Result::ok();
+#endif
+}
 
 juce::StringArray JuceMidiBackend::getInputNames()
 {

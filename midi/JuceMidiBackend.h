@@ -9,6 +9,10 @@ namespace ordo::midi
 class JuceMidiBackend : public MidiPortLayer
 {
 public:
+    JuceMidiBackend();
+
+    /** On Linux: fails, naming it, when the ALSA sequencer is absent or cannot be opened. */
+    juce::Result checkAvailable() override;
     juce::StringArray getInputNames() override;
     juce::StringArray getOutputNames() override;
     std::unique_ptr<MidiOutputPort> openOutput (int index) override;

@@ -72,6 +72,12 @@ public:
     virtual juce::String getOutputNameFor (const juce::String& inputName) { return inputName; }
 };
 
+/**
+    The line the programs show when this layer's MIDI system cannot be reached at all ("No MIDI
+    system: " and what is missing); empty when it can.
+*/
+juce::String describeUnavailableMidiSystem (MidiPortLayer& layer);
+
 /** Makes the process-wide port layer when it is first needed. */
 using PortLayerFactory = std::unique_ptr<MidiPortLayer> (*)();
 

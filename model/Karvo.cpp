@@ -203,8 +203,8 @@ juce::Result Karvo::sendMapping()
 {
     // Without a MIDI system, "no device" would send the musician looking for the wrong fault.
     auto& layer = ordo::midi::ports();
-    if (auto available = layer.checkAvailable(); available.failed())
-        return available;
+    if (const auto unavailable = ordo::midi::describeUnavailableMidiSystem (layer); unavailable.isNotEmpty())
+        return juce::Result::fail (unavailable);
 
     const auto& name = impl->outputDeviceName;
     if (name.isEmpty())

@@ -9,7 +9,7 @@ jack_log "no server"
 status=0
 JACK_DEFAULT_SERVER="ordo-nobody-$$" "$JACK_CLI" ports >"$JACK_WORK/out.txt" 2>"$JACK_WORK/err.txt" || status=$?
 [ "$status" -eq 1 ] || jack_fail "ports without a server ended with $status"
-grep -qx "No JACK server is running" "$JACK_WORK/err.txt" || { cat "$JACK_WORK/err.txt" >&2; jack_fail "no server text"; }
+grep -qx "No MIDI system: the JACK server is not running" "$JACK_WORK/err.txt" || { cat "$JACK_WORK/err.txt" >&2; jack_fail "no server text"; }
 [ ! -s "$JACK_WORK/out.txt" ] || jack_fail "ports without a server printed a list"
 
 jack_log "normal mode"

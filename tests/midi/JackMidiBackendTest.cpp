@@ -83,7 +83,7 @@ TEST (JackMidiBackend, WithoutAServerEveryListSaysSo)
     test::PrivateJackServer::pointAtNoServer();
     midi::JackMidiBackend backend;
 
-    EXPECT_EQ (backend.checkAvailable().getErrorMessage(), "No JACK server is running");
+    EXPECT_EQ (backend.checkAvailable().getErrorMessage(), "the JACK server is not running");
     EXPECT_TRUE (backend.getInputNames().isEmpty());
     EXPECT_TRUE (backend.getOutputNames().isEmpty());
     EXPECT_EQ (backend.openOutput (0), nullptr);
@@ -241,7 +241,7 @@ TEST (JackMidiBackend, AServerThatGoesAwayMidTransferNeverHangsTheSender)
     // The sender finishes promptly: its messages go nowhere, but it never waits for a server that is gone.
     ASSERT_EQ (sender.wait_for (std::chrono::seconds (20)), std::future_status::ready);
     EXPECT_TRUE (waitUntil ([&] { return changes > changesBefore; }));
-    EXPECT_EQ (backend.checkAvailable().getErrorMessage(), "No JACK server is running");
+    EXPECT_EQ (backend.checkAvailable().getErrorMessage(), "the JACK server is not running");
     EXPECT_TRUE (backend.getOutputNames().isEmpty());
     out.reset();
     peer.reset();

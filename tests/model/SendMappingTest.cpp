@@ -106,14 +106,14 @@ TEST_F (SendMapping, FailuresSendNothing)
 TEST_F (SendMapping, AMissingMidiSystemIsTheFailureItself)
 {
     auto layer = std::make_unique<ordo::test::FakePortLayer> (juce::StringArray {}, juce::StringArray { device });
-    layer->unavailable = "No JACK server is running";
+    layer->unavailable = "the JACK server is not running";
     auto sent = layer->sent;
     ordo::midi::setPortLayer (std::move (layer));
 
     for (const char* name : { device, "" })
     {
         link().setOutputDeviceName (name);
-        EXPECT_EQ (link().sendMapping().getErrorMessage(), "No JACK server is running") << name;
+        EXPECT_EQ (link().sendMapping().getErrorMessage(), "No MIDI system: the JACK server is not running") << name;
     }
     EXPECT_TRUE (sent->empty());
 }

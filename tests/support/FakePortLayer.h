@@ -30,9 +30,10 @@ public:
 
     juce::Result checkAvailable() override
     {
+        if (availability.failed())
+            return availability;
         return unavailable.isEmpty() ? juce::Result::ok() : juce::Result::fail (unavailable);
     }
-
     juce::StringArray getInputNames() override { return inputs; }
     juce::StringArray getOutputNames() override { return outputs; }
 
@@ -62,7 +63,8 @@ public:
     }
 
     juce::StringArray inputs, outputs, unopenable;
-    juce::String unavailable; // when set, the MIDI system is missing and this says why
+    juce::String unavailable;                       // when set, the MIDI system is missing and this says why
+    juce::Result availability = juce::Result::ok(); // a failure stands for a missing MIDI system
     std::shared_ptr<std::vector<Sent>> sent = std::make_shared<std::vector<Sent>>();
 
 private:

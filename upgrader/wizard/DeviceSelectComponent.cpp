@@ -14,17 +14,18 @@ DeviceSelectComponent::DeviceSelectComponent()
     addAndMakeVisible (cancelButton);
     addAndMakeVisible (deviceBox);
 
+    const auto notice = ordo::midi::describeUnavailableMidiSystem (ordo::midi::ports());
+    systemNotice.setText (notice, juce::dontSendNotification);
+    systemNotice.setJustificationType (juce::Justification::centredLeft);
+    addChildComponent (systemNotice);
+    systemNotice.setVisible (notice.isNotEmpty());
+
     const auto names = listMidiPortNames (false);
     deviceBox.addItemList (names, 1);
-    if (names.isEmpty())
+    if (names.isEmpty() && notice.isNotEmpty())
     {
-        // Say why there is nothing to choose when the MIDI system itself is missing.
-        const auto problem = ordo::midi::ports().checkAvailable().getErrorMessage();
-        if (problem.isNotEmpty())
-        {
-            deviceBox.setTextWhenNothingSelected (problem);
-            deviceBox.setTextWhenNoChoicesAvailable (problem);
-        }
+        deviceBox.setTextWhenNothingSelected (notice);
+        deviceBox.setTextWhenNoChoicesAvailable (notice);
     }
     deviceBox.setSelectedItemIndex (0, juce::dontSendNotification);
     selectedName = deviceBox.getText();
@@ -52,6 +53,7 @@ void DeviceSelectComponent::resized()
 {
     const auto layout = wizard::layoutChooser (getWidth(), getHeight());
     deviceBox.setBounds (layout.comboBox);
+    systemNotice.setBounds (layout.comboBox.getX(), 8, layout.comboBox.getWidth(), layout.comboBox.getY() - 16);
     okButton.setBounds (layout.okButton);
     cancelButton.setBounds (layout.cancelButton);
 }

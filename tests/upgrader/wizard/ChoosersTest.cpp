@@ -78,6 +78,22 @@ TEST (DeviceSelectComponent, NoInputsGiveAnEmptyBoxAndAnEmptyName)
     EXPECT_TRUE (chooser.getSelectedProduct().isUnknown());
 }
 
+TEST (DeviceSelectComponent, SaysSoAboveTheListWhenTheMidiSystemIsMissing)
+{
+    ScopedFakePorts fake ({}, {});
+    {
+        orlo::DeviceSelectComponent chooser;
+        EXPECT_FALSE (chooser.getSystemNotice().isVisible());
+    }
+
+    fake.ports->availability = juce::Result::fail ("the ALSA sequencer /dev/snd/seq is missing");
+    orlo::DeviceSelectComponent chooser;
+    EXPECT_TRUE (chooser.getSystemNotice().isVisible());
+    EXPECT_EQ (chooser.getSystemNotice().getText(), "No MIDI system: the ALSA sequencer /dev/snd/seq is missing");
+    EXPECT_EQ (chooser.getSystemNotice().getBounds(), juce::Rectangle<int> (8, 8, 284, 60));
+    EXPECT_EQ (chooser.getDeviceBox().getNumItems(), 0);
+}
+
 TEST (FirmwareSelectComponent, OffersEntriesInDocumentOrderAndAddressesTheChosenOne)
 {
     auto list = juce::ValueTree::fromXml (R"(<firmwares>
@@ -120,12 +136,13 @@ TEST (FirmwareSelectComponent, AnEmptyListSelectsNothing)
 TEST (DeviceSelectComponent, AMissingMidiSystemIsNamedInTheEmptyBox)
 {
     ScopedFakePorts fake ({}, {});
-    fake.ports->unavailable = "No JACK server is running";
+    fake.ports->unavailable = "the JACK server is not running";
     orlo::DeviceSelectComponent chooser;
 
     EXPECT_EQ (chooser.getDeviceBox().getNumItems(), 0);
-    EXPECT_EQ (chooser.getDeviceBox().getTextWhenNothingSelected(), "No JACK server is running");
-    EXPECT_EQ (chooser.getDeviceBox().getTextWhenNoChoicesAvailable(), "No JACK server is running");
+    EXPECT_EQ (chooser.getDeviceBox().getTextWhenNothingSelected(), "No MIDI system: the JACK server is not running");
+    EXPECT_EQ (chooser.getDeviceBox().getTextWhenNoChoicesAvailable(),
+               "No MIDI system: the JACK server is not running");
     EXPECT_EQ (chooser.getSelectedName(), "");
 }
 
