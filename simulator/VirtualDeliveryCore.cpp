@@ -9,7 +9,9 @@ using simulator::ControllerOutput;
 
 VirtualDeliveryCore::VirtualDeliveryCore (const VirtualSetup& setupToUse)
     : setup (setupToUse)
-    , controller (setup.deviceName, setup.faults)
+    , controller (setup.deviceName, setup.faults, setup.startMode)
+    , presence (setup.startMode == simulator::SimulatedController::Mode::bootloader ? Presence::bootloader
+                                                                                    : Presence::normal)
 {
     thread = std::thread ([this] { deliverLoop(); });
 }
@@ -21,6 +23,8 @@ VirtualDeliveryCore::~VirtualDeliveryCore()
 
 void VirtualDeliveryCore::shutdown()
 {
+    // Open ports may outlive the backend and still switch the controller: nobody listens any more.
+    setPortListChangedCallback ({});
     {
         const std::lock_guard<std::mutex> lock (mutex);
         if (quit)
@@ -68,22 +72,27 @@ std::optional<VirtualPortEntry> VirtualDeliveryCore::portAt (int index)
 
 void VirtualDeliveryCore::sendFromHost (const VirtualPortEntry& port, const juce::MidiMessage& message)
 {
-    const std::lock_guard<std::mutex> lock (mutex);
-    // A plain port leads nowhere, and a vanished port stays dead even when its name comes back.
-    if (! port.isController || port.instance != controllerInstance || presence == Presence::unplugged)
-        return;
-
-    auto answeringPort = controller.getCurrentPortName();
-    for (auto& output : controller.feed (message))
+    bool portsChanged = false;
     {
-        if (output.kind == ControllerOutput::Kind::saveState)
-            saveState();
-        else if (output.kind != ControllerOutput::Kind::reply && output.delayMs == 0 && queue.empty())
-            applyPortChange (output.kind);
-        else
-            queue.push_back ({ output, Clock::now() + std::chrono::milliseconds (output.delayMs), answeringPort });
+        const std::lock_guard<std::mutex> lock (mutex);
+        // A plain port leads nowhere, and a vanished port stays dead even when its name comes back.
+        if (! port.isController || port.instance != controllerInstance || presence == Presence::unplugged)
+            return;
+
+        auto answeringPort = controller.getCurrentPortName();
+        for (auto& output : controller.feed (message))
+        {
+            if (output.kind == ControllerOutput::Kind::saveState)
+                saveState();
+            else if (output.kind != ControllerOutput::Kind::reply && output.delayMs == 0 && queue.empty())
+                portsChanged = applyPortChange (output.kind) || portsChanged;
+            else
+                queue.push_back ({ output, Clock::now() + std::chrono::milliseconds (output.delayMs), answeringPort });
+        }
     }
     wake.notify_all();
+    if (portsChanged)
+        notifyPortListChanged();
 }
 
 std::shared_ptr<VirtualInputRecord> VirtualDeliveryCore::registerInput (const VirtualPortEntry& port,
@@ -126,15 +135,47 @@ bool VirtualDeliveryCore::waitUntilIdle (int timeoutMs)
                           [this] { return queue.empty() && ! delivering; });
 }
 
-void VirtualDeliveryCore::applyPortChange (ControllerOutput::Kind kind)
+bool VirtualDeliveryCore::applyPortChange (ControllerOutput::Kind kind)
 {
     if (presence == Presence::unplugged)
-        return;
+        return false;
     if (kind == ControllerOutput::Kind::unplug)
         presence = Presence::unplugged;
     else
         presence = kind == ControllerOutput::Kind::showNormalPorts ? Presence::normal : Presence::bootloader;
     ++controllerInstance;
+    return true;
+}
+
+bool VirtualDeliveryCore::plugIn()
+{
+    {
+        const std::lock_guard<std::mutex> lock (mutex);
+        if (presence != Presence::unplugged || quit)
+            return false;
+        // Replies still queued from before the cut never arrive.
+        queue.clear();
+        controller.restart();
+        presence = controller.getMode() == simulator::SimulatedController::Mode::normal ? Presence::normal
+                                                                                        : Presence::bootloader;
+        ++controllerInstance;
+    }
+    idle.notify_all();
+    notifyPortListChanged();
+    return true;
+}
+
+void VirtualDeliveryCore::setPortListChangedCallback (std::function<void()> callback)
+{
+    const std::lock_guard<std::mutex> lock (callbackMutex);
+    portListChanged = std::move (callback);
+}
+
+void VirtualDeliveryCore::notifyPortListChanged()
+{
+    const std::lock_guard<std::mutex> lock (callbackMutex);
+    if (portListChanged)
+        portListChanged();
 }
 
 void VirtualDeliveryCore::saveState()
@@ -168,7 +209,15 @@ void VirtualDeliveryCore::deliverLoop()
         queue.pop_front();
         if (next.kind != ControllerOutput::Kind::reply)
         {
-            applyPortChange (next.kind);
+            if (applyPortChange (next.kind))
+            {
+                // Still busy for waitUntilIdle until the listener has heard of it.
+                delivering = true;
+                lock.unlock();
+                notifyPortListChanged();
+                lock.lock();
+                delivering = false;
+            }
             continue;
         }
 

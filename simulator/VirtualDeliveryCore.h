@@ -68,6 +68,17 @@ public:
     /** Waits until every reply queued so far has been delivered, or the time is up; true when it was. */
     bool waitUntilIdle (int timeoutMs);
 
+    /**
+        Called after the controller's ports appeared or vanished, outside the core's lock, on the
+        thread that made the change. Once this returns the previous callback no longer runs; it
+        must not be called from within the callback.
+    */
+    void setPortListChangedCallback (std::function<void()> callback);
+
+    /** An unplugged controller is plugged in again and starts in the mode it was in; false when it was not unplugged.
+     */
+    bool plugIn();
+
 private:
     using Clock = std::chrono::steady_clock;
 
@@ -86,7 +97,8 @@ private:
     };
 
     std::vector<VirtualPortEntry> currentPorts() const;
-    void applyPortChange (simulator::ControllerOutput::Kind kind);
+    bool applyPortChange (simulator::ControllerOutput::Kind kind);
+    void notifyPortListChanged();
     void saveState();
     void deliverLoop();
 
@@ -103,6 +115,9 @@ private:
     bool delivering = false;
     bool quit = false;
     std::thread thread;
+
+    std::mutex callbackMutex;
+    std::function<void()> portListChanged;
 };
 
 } // namespace ordo::midi

@@ -90,6 +90,16 @@ std::unique_ptr<MidiInputPort> VirtualMidiBackend::openInput (int index, MidiInp
     return std::make_unique<VirtualInput> (core, core->registerInput (*port, callback));
 }
 
+void VirtualMidiBackend::setPortListChangedCallback (std::function<void()> callback)
+{
+    core->setPortListChangedCallback (std::move (callback));
+}
+
+bool VirtualMidiBackend::plugIn()
+{
+    return core->plugIn();
+}
+
 void VirtualMidiBackend::inspectController (
     const std::function<void (const simulator::SimulatedController&)>& inspector)
 {

@@ -33,6 +33,16 @@ public:
     std::unique_ptr<MidiOutputPort> openOutput (int index) override;
     std::unique_ptr<MidiInputPort> openInput (int index, MidiInputCallback& callback) override;
 
+    /** Called when the controller switches between normal and firmware-upgrade mode, is unplugged or plugged in. */
+    void setPortListChangedCallback (std::function<void()> callback) override;
+
+    /**
+        Plugs a controller in again after the unplug fault took its ports away (for tests): it comes
+        back in the mode it was in, so one cut off during an upgrade waits in its bootloader.
+        False when it was not unplugged.
+    */
+    bool plugIn();
+
     /** Calls the function with the controller locked (for tests and diagnostics). */
     void inspectController (const std::function<void (const simulator::SimulatedController&)>& inspector);
 

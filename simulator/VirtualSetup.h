@@ -1,6 +1,7 @@
 #pragma once
 
 #include "simulator/FaultPlan.h"
+#include "simulator/SimulatedController.h"
 
 namespace ordo::midi
 {
@@ -14,9 +15,13 @@ struct VirtualSetup
     juce::StringArray extraPorts;
     simulator::FaultPlan faults;
     juce::File stateFile; // none when it is juce::File()
+    simulator::SimulatedController::Mode startMode = simulator::SimulatedController::Mode::normal;
 
-    /** From ORDO_VIRTUAL_DEVICE, ORDO_VIRTUAL_PORTS, ORDO_VIRTUAL_FAULTS and ORDO_VIRTUAL_STATE. */
+    /** From ORDO_VIRTUAL_DEVICE, ORDO_VIRTUAL_PORTS, ORDO_VIRTUAL_FAULTS, ORDO_VIRTUAL_STATE and ORDO_VIRTUAL_START. */
     static VirtualSetup fromEnvironment();
+
+    /** "bootloader" (letter case and surrounding blanks ignored) starts there; anything else in normal mode. */
+    static simulator::SimulatedController::Mode startModeFrom (const juce::String& text);
 
     /** Names separated by ";", kept as written; empty and blank entries are dropped. */
     static juce::StringArray parsePortList (const juce::String& text);
