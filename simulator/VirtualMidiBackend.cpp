@@ -95,15 +95,21 @@ void VirtualMidiBackend::setPortListChangedCallback (std::function<void()> callb
     core->setPortListChangedCallback (std::move (callback));
 }
 
-bool VirtualMidiBackend::plugIn()
+bool VirtualMidiBackend::plugIn (int controller)
 {
-    return core->plugIn();
+    return core->plugIn (controller);
 }
 
 void VirtualMidiBackend::inspectController (
     const std::function<void (const simulator::SimulatedController&)>& inspector)
 {
-    core->inspect (inspector);
+    core->inspect (0, inspector);
+}
+
+void VirtualMidiBackend::inspectController (
+    int controller, const std::function<void (const simulator::SimulatedController&)>& inspector)
+{
+    core->inspect (controller, inspector);
 }
 
 bool VirtualMidiBackend::waitUntilIdle (int timeoutMs)

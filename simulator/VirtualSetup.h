@@ -6,7 +6,7 @@
 namespace ordo::midi
 {
 
-/** How the virtual backend is set up: the simulated controller's name, extra ports, faults, state file. */
+/** How the virtual backend is set up: the simulated controller's name, extra ports, faults, state file, start mode. */
 struct VirtualSetup
 {
     static constexpr const char* defaultDeviceName = "Tastrobox 5 Vint";
@@ -16,6 +16,13 @@ struct VirtualSetup
     simulator::FaultPlan faults;
     juce::File stateFile; // none when it is juce::File()
     simulator::SimulatedController::Mode startMode = simulator::SimulatedController::Mode::normal;
+
+    /**
+        Further simulated controllers, for tests that need several keyboards (the environment
+        names one): each has ports of its own after the first one's, the same faults and start
+        mode, and writes no state file.
+    */
+    juce::StringArray additionalDevices;
 
     /** From ORDO_VIRTUAL_DEVICE, ORDO_VIRTUAL_PORTS, ORDO_VIRTUAL_FAULTS, ORDO_VIRTUAL_STATE and ORDO_VIRTUAL_START. */
     static VirtualSetup fromEnvironment();

@@ -333,3 +333,38 @@ TEST (PortLayer, EnvironmentSelectsTheVirtualBackend)
     EXPECT_FALSE (ports().getInputNames().contains ("Tastrobox 8 Vint"));
     setPortLayer (nullptr);
 }
+
+TEST (VirtualMidiBackend, SeveralControllersEachKeepTheirOwnPortsAndState)
+{
+    VirtualSetup setup;
+    setup.deviceName = "Tastrobox 3 Vint";
+    setup.additionalDevices = { "Tastrobox 8 Vint" };
+    setup.extraPorts = { "Loop" };
+    VirtualMidiBackend layer (setup);
+    EXPECT_EQ (listOf (layer), "Tastrobox 3 Vint|Tastrobox 8 Vint|Loop / Tastrobox 3 Vint|Tastrobox 8 Vint|Loop");
+
+    auto eight = layer.openOutput (1);
+    sendAll (*eight, Messages { upgradeRequest (145) });
+    EXPECT_EQ (listOf (layer),
+               "Tastrobox 3 Vint|Orlo firmware upgrade|Loop / Tastrobox 3 Vint|Orlo firmware upgrade|Loop");
+
+    // The request for the other model leaves the first controller where it was.
+    auto three = layer.openOutput (0);
+    sendAll (*three, Messages { upgradeRequest (145) });
+    sendAll (*three, transmission (141, 4, sequentialData (37)));
+    ASSERT_TRUE (layer.waitUntilIdle (10000));
+
+    using Mode = ordo::simulator::SimulatedController::Mode;
+    const std::pair<int, Mode> expected[] = { { 0, Mode::normal }, { 1, Mode::bootloader } };
+    for (const auto& [index, mode] : expected)
+        layer.inspectController (index,
+                                 [index = index, mode = mode] (const ordo::simulator::SimulatedController& controller)
+                                 {
+                                     EXPECT_EQ (controller.getMode(), mode) << index;
+                                     EXPECT_EQ (controller.getTransmissions().getCompleteCount(), index == 0 ? 1 : 0);
+                                 });
+
+    bool called = false;
+    layer.inspectController (2, [&] (const ordo::simulator::SimulatedController&) { called = true; });
+    EXPECT_FALSE (called);
+}
