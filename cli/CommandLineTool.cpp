@@ -11,12 +11,15 @@ namespace ordo::cli
 
 namespace
 {
-    const char* const usageText = "usage: vint-ordo-cli ports\n"
-                                  "       vint-ordo-cli send <mapping.ordo> --port <name> [--product <code>]\n"
-                                  "       vint-ordo-cli upgrade <image.bin> --port <name> [--product <code>]\n"
-                                  "       vint-ordo-cli catalogue <product code>\n"
-                                  "       vint-ordo-cli download <product code> [--entry <index>] --out <file>\n"
-                                  "       vint-ordo-cli --help | --version\n";
+    const char* const usageText =
+        "usage: vint-ordo-cli ports\n"
+        "       vint-ordo-cli send <mapping.ordo> --port <name> [--product <code>]\n"
+        "       vint-ordo-cli send <mapping.ordo> --all\n"
+        "       vint-ordo-cli upgrade <image.bin> --port <name> [--product <code>]\n"
+        "           (--product is required when <name> is the \"Orlo firmware upgrade\" port)\n"
+        "       vint-ordo-cli catalogue <product code>\n"
+        "       vint-ordo-cli download <product code> [--entry <index>] --out <file>\n"
+        "       vint-ordo-cli --help | --version\n";
 
     int usage()
     {
@@ -29,16 +32,25 @@ namespace
         const char* name;
         int positionalCount;
         juce::StringArray options;
-        juce::StringArray requiredOptions;
+        juce::StringArray requiredOptions; // "a|b": either will do
         int (*handler) (const Arguments&);
+        juce::StringArray flags {};
     };
+
+    bool hasAnyOf (const Arguments& arguments, const juce::String& alternatives)
+    {
+        for (const auto& name : juce::StringArray::fromTokens (alternatives, "|", {}))
+            if (arguments.has (name))
+                return true;
+        return false;
+    }
 } // namespace
 
 int run (const juce::StringArray& args)
 {
     static const Command commands[] = {
         { "ports", 0, {}, {}, runPorts },
-        { "send", 1, { "port", "product" }, { "port" }, runSend },
+        { "send", 1, { "port", "product" }, { "port|all" }, runSend, { "all" } },
         { "upgrade", 1, { "port", "product" }, { "port" }, runUpgrade },
         { "catalogue", 1, {}, {}, runCatalogue },
         { "download", 1, { "entry", "out" }, { "out" }, runDownload },
@@ -66,11 +78,11 @@ int run (const juce::StringArray& args)
 
         juce::StringArray rest (args);
         rest.remove (0);
-        auto parsed = Arguments::parse (rest, command.options);
+        auto parsed = Arguments::parse (rest, command.options, command.flags);
         if (! parsed || parsed->positional().size() != command.positionalCount)
             return usage();
         for (const auto& required : command.requiredOptions)
-            if (! parsed->has (required))
+            if (! hasAnyOf (*parsed, required))
                 return usage();
         return command.handler (*parsed);
     }

@@ -1,6 +1,7 @@
 #include "cli/Commands.h"
 
 #include "midi/MidiPortLayer.h"
+#include "upgrader/core/FirmwareImage.h"
 #include "upgrader/core/FirmwareTransfer.h"
 #include "upgrader/core/MidiInputHandler.h"
 #include "upgrader/core/ProductTable.h"
@@ -46,12 +47,28 @@ namespace
         }
         return {};
     }
+
+    bool imageIsAcceptable (const juce::File& file)
+    {
+        orlo::FirmwareImage image;
+        image.load (file);
+        return file.existsAsFile() && image.getSize() >= (uint32_t) orlo::bootloader::smallestImageSize &&
+               image.getSize() < (uint32_t) orlo::bootloader::imageSizeLimit;
+    }
 } // namespace
 
 int runUpgrade (const Arguments& args)
 {
     auto imageFile = juce::File::getCurrentWorkingDirectory().getChildFile (args.positional()[0]);
     auto portName = args.get ("port");
+
+    // A keyboard already waiting in its bootloader presents a port that does not say which model it is.
+    const bool alreadyInBootloader = orlo::looksLikeUpgradePort (portName);
+    if (alreadyInBootloader && ! args.has ("product"))
+    {
+        fail ("\"" + portName + "\" is a keyboard in firmware-upgrade mode: say which with --product <code>");
+        return 2;
+    }
 
     int productCode = orlo::productFromPortName (portName).getCode();
     if (args.has ("product"))
@@ -67,18 +84,26 @@ int runUpgrade (const Arguments& args)
     if (productCode == orlo::unknownProductCode)
         return fail (orlo::upgradeTexts::notUpgradable);
 
+    // Nothing reaches the keyboard before the image is known to be one the transfer accepts.
+    if (! imageIsAcceptable (imageFile))
+        return fail (orlo::transferTexts::wrongFile);
+
     auto& clock = orlo::realUpgradeClock();
-    auto outputIndex = midi::ports().getOutputNames().indexOf (portName, false);
-    auto output = outputIndex >= 0 ? midi::ports().openOutput (outputIndex) : nullptr;
-    if (output == nullptr)
-        return fail ("Could not open the MIDI output device: " + portName);
+    auto bootloaderPort = portName;
+    if (! alreadyInBootloader)
+    {
+        auto outputIndex = midi::ports().getOutputNames().indexOf (portName, false);
+        auto output = outputIndex >= 0 ? midi::ports().openOutput (outputIndex) : nullptr;
+        if (output == nullptr)
+            return fail ("Could not open the MIDI output device: " + portName);
 
-    orlo::sendUpgradeModeRequest (*output, productCode, clock);
-    output.reset();
+        orlo::sendUpgradeModeRequest (*output, productCode, clock);
+        output.reset();
 
-    auto bootloaderPort = findBootloaderPort (clock);
-    if (bootloaderPort.isEmpty())
-        return fail (orlo::upgradeTexts::wrongPortText);
+        bootloaderPort = findBootloaderPort (clock);
+        if (bootloaderPort.isEmpty())
+            return fail (orlo::upgradeTexts::wrongPortText);
+    }
 
     PrintingOwner owner (productCode);
     auto result = juce::Result::ok();

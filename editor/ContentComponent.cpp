@@ -1,6 +1,7 @@
 #include "editor/ContentComponent.h"
 
 #include "editor/ControllerPorts.h"
+#include "midi/MidiPortLayer.h"
 #include "model/Karvo.h"
 #include "model/LabelTables.h"
 #include "resources/Artwork.h"
@@ -109,10 +110,17 @@ ContentComponent::ContentComponent (std::unique_ptr<EditorDialogs> dialogsToUse)
 
     setWantsKeyboardFocus (true);
     setSize (width, height);
+
+    // Called on whatever thread the port layer learns of a change: only hand it over from there.
+    ordo::midi::ports().setPortListChangedCallback ([this] { triggerAsyncUpdate(); });
 }
 
 ContentComponent::~ContentComponent()
 {
+    // Once this returns the port layer no longer calls us; a call already handed over is dropped.
+    ordo::midi::ports().setPortListChangedCallback ({});
+    cancelPendingUpdate();
+
     for (auto* child : surface.getChildren())
         if (auto* button = dynamic_cast<juce::Button*> (child))
             button->removeListener (this);

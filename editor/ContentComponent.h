@@ -15,7 +15,10 @@
     the four editor boxes of the selected control and the commands. Everything it changes lives
     in the device link (Karvo) and the parameter block; the panel only routes the user's actions.
 */
-class ContentComponent : public juce::Component, public juce::Button::Listener, public juce::ComboBox::Listener
+class ContentComponent : public juce::Component,
+                         public juce::Button::Listener,
+                         public juce::ComboBox::Listener,
+                         private juce::AsyncUpdater
 {
 public:
     /** With dialogs of the caller's choosing (tests run the panel without a display). */
@@ -51,6 +54,12 @@ public:
     /** "Firmware Upgrade": the upgrade wizard runs from here, with the current product code. */
     void startFirmwareUpgrade();
 
+    /**
+        The ports changed (handed over to the message thread): the detection of the start runs
+        again and the model follows a keyboard plugged in, unless the user chose otherwise.
+    */
+    void portListChanged();
+
     // The children, for the tests that drive the panel without a display.
     MixerSection& getSurface() noexcept { return surface; }
     MapComboBox& getModelBox() noexcept { return modelBox; }
@@ -72,6 +81,7 @@ public:
     static constexpr int height = 473;
 
 private:
+    void handleAsyncUpdate() override { portListChanged(); }
     void connect();
     void sendData();
     void loadFile();
@@ -93,6 +103,8 @@ private:
     CommandButton saveButton, loadButton, sendButton, upgradeButton, connectButton;
     MixerSection surface;
     bool logoHovered = false;
+    bool deviceChosenWithConnect = false; // "Connect" confirmed a port: it is not replaced when ports change
+    bool modelChosenByUser = false;       // the model box was set by hand: ports plugged in do not change it
     std::unique_ptr<juce::TooltipWindow> tooltips;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ContentComponent)

@@ -28,6 +28,7 @@ void ContentComponent::comboBoxChanged (juce::ComboBox* box)
         if (index < 0)
             return;
 
+        modelChosenByUser = true;
         surface.setKeyboardImage (index);
         if (auto* link = Karvo::getInstance())
             link->setPid (productCodeOfModel (index));

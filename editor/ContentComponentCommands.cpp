@@ -34,8 +34,11 @@ void ContentComponent::connect()
     const auto result = dialogs->runDeviceChooser (chooser, *this);
 
     if (result > 0)
+    {
+        deviceChosenWithConnect = true;
         if (auto* link = Karvo::getInstance())
             link->setOutputDeviceName (chooser.getChosenName());
+    }
 
     adoptDetectedProduct();
 }

@@ -24,11 +24,6 @@ DeviceSelectComponent::DeviceSelectComponent (const juce::StringArray& controlle
         portList.setTextWhenNothingSelected (noticeText);
         portList.setTextWhenNoChoicesAvailable (noticeText);
     }
-    if (controllerPorts.isEmpty() && emptyListText.isNotEmpty())
-    {
-        portList.setTextWhenNothingSelected (emptyListText);
-        portList.setTextWhenNoChoicesAvailable (emptyListText);
-    }
     if (controllerPorts.size() > 0)
         portList.setSelectedItemIndex (juce::jmax (0, controllerPorts.indexOf (chosenName)),
                                        juce::dontSendNotification);

@@ -6,11 +6,23 @@ namespace ordo::midi
 {
 
 using simulator::ControllerOutput;
+using Mode = simulator::SimulatedController::Mode;
+
+VirtualDeliveryCore::ControllerSlot::ControllerSlot (const juce::String& name, const VirtualSetup& setup)
+    : controller (name, setup.faults, setup.startMode)
+    , presence (setup.startMode == Mode::bootloader ? Presence::bootloader : Presence::normal)
+{
+}
 
 VirtualDeliveryCore::VirtualDeliveryCore (const VirtualSetup& setupToUse)
     : setup (setupToUse)
-    , controller (setup.deviceName, setup.faults)
 {
+    controllers.push_back (std::make_unique<ControllerSlot> (setup.deviceName, setup));
+    for (const auto& name : setup.additionalDevices)
+        controllers.push_back (std::make_unique<ControllerSlot> (name, setup));
+    for (auto& slot : controllers)
+        slot->instance = ++lastInstance;
+
     thread = std::thread ([this] { deliverLoop(); });
 }
 
@@ -21,6 +33,8 @@ VirtualDeliveryCore::~VirtualDeliveryCore()
 
 void VirtualDeliveryCore::shutdown()
 {
+    // Open ports may outlive the backend and still switch a controller: nobody listens any more.
+    setPortListChangedCallback ({});
     {
         const std::lock_guard<std::mutex> lock (mutex);
         if (quit)
@@ -32,19 +46,24 @@ void VirtualDeliveryCore::shutdown()
         thread.join();
 
     const std::lock_guard<std::mutex> lock (mutex);
-    controller.finish();
+    for (auto& slot : controllers)
+        slot->controller.finish();
     saveState();
 }
 
 std::vector<VirtualPortEntry> VirtualDeliveryCore::currentPorts() const
 {
     std::vector<VirtualPortEntry> ports;
-    if (presence != Presence::unplugged)
-        ports.push_back ({ presence == Presence::normal ? controller.getNormalPortName()
-                                                        : simulator::SimulatedController::bootloaderPortName,
-                           controllerInstance, true });
+    for (size_t i = 0; i < controllers.size(); ++i)
+    {
+        const auto& slot = *controllers[i];
+        if (slot.presence != Presence::unplugged)
+            ports.push_back ({ slot.presence == Presence::normal ? slot.controller.getNormalPortName()
+                                                                 : simulator::SimulatedController::bootloaderPortName,
+                               slot.instance, (int) i });
+    }
     for (int i = 0; i < setup.extraPorts.size(); ++i)
-        ports.push_back ({ setup.extraPorts[i], -1 - i, false });
+        ports.push_back ({ setup.extraPorts[i], -1 - i, -1 });
     return ports;
 }
 
@@ -66,24 +85,41 @@ std::optional<VirtualPortEntry> VirtualDeliveryCore::portAt (int index)
     return ports[(size_t) index];
 }
 
+VirtualDeliveryCore::ControllerSlot* VirtualDeliveryCore::slotFor (const VirtualPortEntry& port)
+{
+    // A plain port leads nowhere, and a vanished port stays dead even when its name comes back.
+    if (! juce::isPositiveAndBelow (port.controller, (int) controllers.size()))
+        return nullptr;
+    auto* slot = controllers[(size_t) port.controller].get();
+    if (port.instance != slot->instance || slot->presence == Presence::unplugged)
+        return nullptr;
+    return slot;
+}
+
 void VirtualDeliveryCore::sendFromHost (const VirtualPortEntry& port, const juce::MidiMessage& message)
 {
-    const std::lock_guard<std::mutex> lock (mutex);
-    // A plain port leads nowhere, and a vanished port stays dead even when its name comes back.
-    if (! port.isController || port.instance != controllerInstance || presence == Presence::unplugged)
-        return;
-
-    auto answeringPort = controller.getCurrentPortName();
-    for (auto& output : controller.feed (message))
+    bool portsChanged = false;
     {
-        if (output.kind == ControllerOutput::Kind::saveState)
-            saveState();
-        else if (output.kind != ControllerOutput::Kind::reply && output.delayMs == 0 && queue.empty())
-            applyPortChange (output.kind);
-        else
-            queue.push_back ({ output, Clock::now() + std::chrono::milliseconds (output.delayMs), answeringPort });
+        const std::lock_guard<std::mutex> lock (mutex);
+        auto* slot = slotFor (port);
+        if (slot == nullptr)
+            return;
+
+        auto answeringPort = slot->controller.getCurrentPortName();
+        for (auto& output : slot->controller.feed (message))
+        {
+            if (output.kind == ControllerOutput::Kind::saveState)
+                saveState();
+            else if (output.kind != ControllerOutput::Kind::reply && output.delayMs == 0 && queue.empty())
+                portsChanged = applyPortChange (*slot, output.kind) || portsChanged;
+            else
+                queue.push_back ({ output, Clock::now() + std::chrono::milliseconds (output.delayMs), port.controller,
+                                   answeringPort });
+        }
     }
     wake.notify_all();
+    if (portsChanged)
+        notifyPortListChanged();
 }
 
 std::shared_ptr<VirtualInputRecord> VirtualDeliveryCore::registerInput (const VirtualPortEntry& port,
@@ -113,10 +149,12 @@ void VirtualDeliveryCore::unregisterInput (const std::shared_ptr<VirtualInputRec
     inputs.erase (std::remove (inputs.begin(), inputs.end(), record), inputs.end());
 }
 
-void VirtualDeliveryCore::inspect (const std::function<void (const simulator::SimulatedController&)>& inspector)
+void VirtualDeliveryCore::inspect (int controller,
+                                   const std::function<void (const simulator::SimulatedController&)>& inspector)
 {
     const std::lock_guard<std::mutex> lock (mutex);
-    inspector (controller);
+    if (juce::isPositiveAndBelow (controller, (int) controllers.size()))
+        inspector (controllers[(size_t) controller]->controller);
 }
 
 bool VirtualDeliveryCore::waitUntilIdle (int timeoutMs)
@@ -126,15 +164,52 @@ bool VirtualDeliveryCore::waitUntilIdle (int timeoutMs)
                           [this] { return queue.empty() && ! delivering; });
 }
 
-void VirtualDeliveryCore::applyPortChange (ControllerOutput::Kind kind)
+bool VirtualDeliveryCore::applyPortChange (ControllerSlot& slot, ControllerOutput::Kind kind)
 {
-    if (presence == Presence::unplugged)
-        return;
+    if (slot.presence == Presence::unplugged)
+        return false;
     if (kind == ControllerOutput::Kind::unplug)
-        presence = Presence::unplugged;
+        slot.presence = Presence::unplugged;
     else
-        presence = kind == ControllerOutput::Kind::showNormalPorts ? Presence::normal : Presence::bootloader;
-    ++controllerInstance;
+        slot.presence = kind == ControllerOutput::Kind::showNormalPorts ? Presence::normal : Presence::bootloader;
+    slot.instance = ++lastInstance;
+    return true;
+}
+
+bool VirtualDeliveryCore::plugIn (int controller)
+{
+    {
+        const std::lock_guard<std::mutex> lock (mutex);
+        if (quit || ! juce::isPositiveAndBelow (controller, (int) controllers.size()))
+            return false;
+        auto& slot = *controllers[(size_t) controller];
+        if (slot.presence != Presence::unplugged)
+            return false;
+
+        // Replies still queued from before the cut never arrive.
+        queue.erase (std::remove_if (queue.begin(), queue.end(),
+                                     [controller] (const QueuedOutput& q) { return q.controller == controller; }),
+                     queue.end());
+        slot.controller.restart();
+        slot.presence = slot.controller.getMode() == Mode::normal ? Presence::normal : Presence::bootloader;
+        slot.instance = ++lastInstance;
+    }
+    idle.notify_all();
+    notifyPortListChanged();
+    return true;
+}
+
+void VirtualDeliveryCore::setPortListChangedCallback (std::function<void()> callback)
+{
+    const std::lock_guard<std::mutex> lock (callbackMutex);
+    portListChanged = std::move (callback);
+}
+
+void VirtualDeliveryCore::notifyPortListChanged()
+{
+    const std::lock_guard<std::mutex> lock (callbackMutex);
+    if (portListChanged)
+        portListChanged();
 }
 
 void VirtualDeliveryCore::saveState()
@@ -142,7 +217,8 @@ void VirtualDeliveryCore::saveState()
     if (setup.stateFile == juce::File())
         return;
     juce::TemporaryFile temporary (setup.stateFile);
-    if (temporary.getFile().replaceWithText (juce::JSON::toString (controller.toJson(), true) + "\n"))
+    if (temporary.getFile().replaceWithText (juce::JSON::toString (controllers.front()->controller.toJson(), true) +
+                                             "\n"))
         temporary.overwriteTargetFileWithTemporary();
 }
 
@@ -163,19 +239,27 @@ void VirtualDeliveryCore::deliverLoop()
             continue;
         }
 
-        auto next = queue.front().output;
-        auto portName = queue.front().portName;
+        const auto next = queue.front();
         queue.pop_front();
-        if (next.kind != ControllerOutput::Kind::reply)
+        auto& slot = *controllers[(size_t) next.controller];
+        if (next.output.kind != ControllerOutput::Kind::reply)
         {
-            applyPortChange (next.kind);
+            if (applyPortChange (slot, next.output.kind))
+            {
+                // Still busy for waitUntilIdle until the listener has heard of it.
+                delivering = true;
+                lock.unlock();
+                notifyPortListChanged();
+                lock.lock();
+                delivering = false;
+            }
             continue;
         }
 
         std::vector<std::shared_ptr<VirtualInputRecord>> targets;
-        if (presence != Presence::unplugged)
+        if (slot.presence != Presence::unplugged)
             for (const auto& input : inputs)
-                if (input->port.isController && input->port.instance == controllerInstance)
+                if (input->port.controller == next.controller && input->port.instance == slot.instance)
                     targets.push_back (input);
 
         delivering = true;
@@ -190,7 +274,7 @@ void VirtualDeliveryCore::deliverLoop()
                     started = target->started;
                 }
                 if (started)
-                    target->callback->handleIncomingMidiMessage (portName, next.message);
+                    target->callback->handleIncomingMidiMessage (next.portName, next.output.message);
             }
         }
         lock.lock();

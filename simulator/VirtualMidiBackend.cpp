@@ -90,10 +90,26 @@ std::unique_ptr<MidiInputPort> VirtualMidiBackend::openInput (int index, MidiInp
     return std::make_unique<VirtualInput> (core, core->registerInput (*port, callback));
 }
 
+void VirtualMidiBackend::setPortListChangedCallback (std::function<void()> callback)
+{
+    core->setPortListChangedCallback (std::move (callback));
+}
+
+bool VirtualMidiBackend::plugIn (int controller)
+{
+    return core->plugIn (controller);
+}
+
 void VirtualMidiBackend::inspectController (
     const std::function<void (const simulator::SimulatedController&)>& inspector)
 {
-    core->inspect (inspector);
+    core->inspect (0, inspector);
+}
+
+void VirtualMidiBackend::inspectController (
+    int controller, const std::function<void (const simulator::SimulatedController&)>& inspector)
+{
+    core->inspect (controller, inspector);
 }
 
 bool VirtualMidiBackend::waitUntilIdle (int timeoutMs)

@@ -1,4 +1,5 @@
 #include "cli/Commands.h"
+#include "midi/CapturingPortLayer.h"
 #include "simulator/SimulatedController.h"
 #include "simulator/VirtualMidiBackend.h"
 #include "upgrader/core/FirmwareTransfer.h"
@@ -91,3 +92,99 @@ TEST (UpgradeCommand, ProgressStopsAtAFullBar)
                "Progress: 80.0%|Progress: 80.0%|Progress: 80.0%|Progress: 90.2%|Progress: 100.0%");
 }
 } // namespace
+
+namespace
+{
+/** A simulated "Tastrobox 5 Vint" behind a capture, as the process-wide port layer for one test. */
+struct RecoveryBench
+{
+    explicit RecoveryBench (const char* faults, ordo::simulator::SimulatedController::Mode startMode)
+    {
+        ordo::midi::VirtualSetup setup;
+        setup.faults = ordo::simulator::FaultPlan::parse (faults);
+        setup.startMode = startMode;
+        auto backend = std::make_unique<ordo::midi::VirtualMidiBackend> (setup);
+        simulated = backend.get();
+        ordo::midi::setPortLayer (
+            std::make_unique<ordo::midi::CapturingPortLayer> (std::move (backend), capture.getFile()));
+
+        juce::MemoryBlock bytes (1500);
+        for (size_t i = 0; i < bytes.getSize(); ++i)
+            bytes[i] = (char) (i * 7 + 3);
+        image = bytes;
+        imageFile.getFile().replaceWithData (image.getData(), image.getSize());
+        tinyImageFile.getFile().replaceWithData (image.getData(), 100);
+        orlo::windowsVersionIndex() = 0; // no pacing pauses: keeps the test short
+    }
+
+    ~RecoveryBench() { ordo::midi::setPortLayer (nullptr); }
+
+    static int upgrade (const juce::StringArray& words)
+    {
+        auto args = ordo::cli::Arguments::parse (words, { "port", "product" });
+        return args ? ordo::cli::runUpgrade (*args) : -1;
+    }
+
+    /** The keyboard is back in normal mode with exactly the image installed. */
+    void expectInstalled()
+    {
+        ASSERT_TRUE (simulated->waitUntilIdle (5000));
+        simulated->inspectController (
+            [&] (const ordo::simulator::SimulatedController& controller)
+            {
+                EXPECT_EQ (controller.getMode(), ordo::simulator::SimulatedController::Mode::normal);
+                const auto& installed = controller.getInstalledImage();
+                EXPECT_EQ (juce::MemoryBlock (installed.data(), installed.size()), image);
+            });
+    }
+
+    bool anyUpgradeModeRequestSent() const
+    {
+        return capture.getFile().loadFileAsString().contains ("\tF0 1D 03 01 0F");
+    }
+
+    juce::TemporaryFile capture { ".txt" }, imageFile { ".bin" }, tinyImageFile { ".bin" };
+    juce::MemoryBlock image;
+    ordo::midi::VirtualMidiBackend* simulated = nullptr;
+};
+
+constexpr auto startNormal = ordo::simulator::SimulatedController::Mode::normal;
+constexpr auto startInBootloader = ordo::simulator::SimulatedController::Mode::bootloader;
+} // namespace
+
+TEST (UpgradeCommand, AKeyboardWaitingInItsBootloaderIsUpgradedAtOnceWithTheProductGiven)
+{
+    RecoveryBench bench ("", startInBootloader);
+    const auto image = bench.imageFile.getFile().getFullPathName();
+
+    // The port does not say which keyboard it is, and nothing is sent before that is known.
+    EXPECT_EQ (RecoveryBench::upgrade ({ image, "--port", "Orlo firmware upgrade" }), 2);
+    EXPECT_EQ (RecoveryBench::upgrade ({ bench.tinyImageFile.getFile().getFullPathName(), "--port",
+                                         "Orlo firmware upgrade", "--product", "143" }),
+               1);
+    EXPECT_EQ (bench.capture.getFile().getSize(), 0);
+
+    EXPECT_EQ (RecoveryBench::upgrade ({ image, "--port", "Orlo firmware upgrade", "--product", "143" }), 0);
+    EXPECT_FALSE (bench.anyUpgradeModeRequestSent());
+    bench.expectInstalled();
+}
+
+TEST (UpgradeCommand, ATransferCutOffIsFinishedOnceTheKeyboardIsPluggedInAgain)
+{
+    RecoveryBench bench ("unplug-after-block:0", startNormal);
+    const auto image = bench.imageFile.getFile().getFullPathName();
+
+    // A wrong image stops the tool before the keyboard leaves its normal mode.
+    EXPECT_EQ (
+        RecoveryBench::upgrade ({ bench.tinyImageFile.getFile().getFullPathName(), "--port", "Tastrobox 5 Vint" }), 1);
+    EXPECT_FALSE (bench.anyUpgradeModeRequestSent());
+
+    EXPECT_EQ (RecoveryBench::upgrade ({ image, "--port", "Tastrobox 5 Vint" }), 1);
+    ASSERT_TRUE (bench.simulated->waitUntilIdle (5000));
+    EXPECT_TRUE (bench.simulated->getOutputNames().isEmpty());
+
+    ASSERT_TRUE (bench.simulated->plugIn());
+    EXPECT_EQ (bench.simulated->getOutputNames(), juce::StringArray ("Orlo firmware upgrade"));
+    EXPECT_EQ (RecoveryBench::upgrade ({ image, "--port", "Orlo firmware upgrade", "--product", "143" }), 0);
+    bench.expectInstalled();
+}

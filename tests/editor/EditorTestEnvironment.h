@@ -46,6 +46,7 @@ protected:
     {
         auto layer = std::make_unique<ordo::test::FakePortLayer> (outputNames, outputNames);
         sent = layer->sent;
+        ports = layer.get();
         ordo::midi::setPortLayer (std::move (layer));
     }
 
@@ -55,6 +56,7 @@ protected:
 
     juce::File settingsDir;
     std::shared_ptr<std::vector<ordo::test::FakePortLayer::Sent>> sent;
+    ordo::test::FakePortLayer* ports = nullptr; // the process-wide layer while the test runs
 };
 
 } // namespace editortest
