@@ -113,6 +113,8 @@ ContentComponent::ContentComponent (std::unique_ptr<EditorDialogs> dialogsToUse)
 
     // Called on whatever thread the port layer learns of a change: only hand it over from there.
     ordo::midi::ports().setPortListChangedCallback ([this] { triggerAsyncUpdate(); });
+    // A keyboard already waiting in firmware-upgrade mode is offered once the window shows.
+    triggerAsyncUpdate();
 }
 
 ContentComponent::~ContentComponent()

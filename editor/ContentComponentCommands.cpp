@@ -92,6 +92,7 @@ void ContentComponent::openAboutBox()
 
 void ContentComponent::startFirmwareUpgrade()
 {
+    const juce::ScopedValueSetter<bool> busy (upgradeWizardOpen, true);
     auto* link = Karvo::getInstance();
     orlo::runWizardDialogModal (link != nullptr ? link->getPid() : orlo::unknownProductCode, this, true, true);
 }

@@ -2,6 +2,7 @@
 # Helpers for driving the upgrade wizard of the real program; source after lib.sh.
 
 WIZ=""                # the wizard's window
+WIZ_MAIN=""           # the main window
 WIZ_SERVER_PID=""     # the local catalogue server
 WIZ_IMAGE_SHA=""
 WIZ_RUN="${WIZ_RUN:-run}" # prefix of this run's screenshots
@@ -56,10 +57,11 @@ XML
     export ORDO_FIRMWARE_SERVER="http://127.0.0.1:$port/"
 }
 
-# wiz_open: starts the program, presses "Firmware Upgrade" and accepts the warning.
-wiz_open()
+# wiz_start_main: starts the program and sets WIZ_MAIN to its main window's id (not in a
+# subshell: the program's process id must reach the exit trap).
+wiz_start_main()
 {
-    local main="" warning
+    local main=""
     # The program runs once per machine: wait while another test elsewhere holds the instance.
     for _ in $(seq 1 120); do
         e2e_start
@@ -74,7 +76,15 @@ wiz_open()
         E2E_APP_PID=""
         sleep 1
     done
-    main="$(e2e_wait_window "Tastrobox Vint Ordo V1.18")"
+    WIZ_MAIN="$(e2e_wait_window "Tastrobox Vint Ordo V1.18")"
+}
+
+# wiz_open: starts the program, presses "Firmware Upgrade" and accepts the warning.
+wiz_open()
+{
+    local main warning
+    wiz_start_main
+    main="$WIZ_MAIN"
     # The window can be mapped before it takes clicks: press until the warning shows.
     for _ in $(seq 1 20); do
         e2e_click "$main" 112 451

@@ -5,6 +5,7 @@
 #include "editor/DeviceSelectComponent.h"
 
 #include <functional>
+#include <vector>
 
 namespace editortest
 {
@@ -18,6 +19,8 @@ struct ScriptedDialogs : public EditorDialogs
         juce::File fileToLoad, fileToSave;
         int aboutBoxes = 0;
         std::function<int (DeviceSelectComponent&)> chooser;
+        std::vector<std::function<void (bool)>> pendingOffers; // answered by the test
+        juce::Array<int> recoveryWizards;                      // the product code each one was opened with
     };
 
     explicit ScriptedDialogs (Script& s)
@@ -36,6 +39,8 @@ struct ScriptedDialogs : public EditorDialogs
         return script.chooser != nullptr ? script.chooser (chooser) : 0;
     }
     void openAboutBox (juce::Component&) override { ++script.aboutBoxes; }
+    void offerRecovery (std::function<void (bool)> answer) override { script.pendingOffers.push_back (answer); }
+    void runRecoveryWizard (int productCode, juce::Component&) override { script.recoveryWizards.add (productCode); }
 
     Script& script;
 };

@@ -42,6 +42,11 @@ inline constexpr const char* successTitle = "Firmware Upgrade Success";
 inline constexpr const char* successText = "Your firmware has been upgraded!";
 inline constexpr const char* errorTitle = "Firmware Upgrade Error";
 
+// Finishing an upgrade for a keyboard that waits in firmware-upgrade mode.
+inline constexpr const char* recoveryModelTitle = "Finish The Upgrade";
+inline constexpr const char* recoveryModelQuestion = "Which keyboard is waiting in firmware-upgrade mode?";
+inline constexpr const char* recoveryNoModelText = "(choose the model)";
+
 inline constexpr const char* aboutTitle = "\n \nOrlo Firmware Upgrader\n\nV1.27  Build 65";
 inline constexpr const char* aboutText = "Copyright (c) 2009-2026 Orlotech Sound. All rights reserved.";
 } // namespace orlo::upgradeTexts

@@ -18,6 +18,15 @@ namespace orlo
 
 using Icon = WizardDialogs::Icon;
 
+void FirmwareUpgradeComponent::startRecovery (int confirmedProductCode)
+{
+    productCode = confirmedProductCode;
+    product = Product (confirmedProductCode);
+    setTitleStatus (product.getDisplayName());
+    setCompletedStep (wizard::eraseStep);
+    setConnectAndEraseEnabled (false);
+}
+
 void FirmwareUpgradeComponent::connect()
 {
     serverMode = initialServerMode;
