@@ -19,9 +19,9 @@ ModelSelectComponent::ModelSelectComponent (int lastKnownProductCode)
         modelBox.addItem (juce::String::fromUTF8 (row.displayName), productCodes.size());
     }
     modelBox.setSelectedItemIndex (productCodes.indexOf (lastKnownProductCode), juce::dontSendNotification);
-    modelBox.setTextWhenNothingSelected (texts::recoveryNoModelText);
+    modelBox.setTextWhenNothingSelected (upgradeTexts::recoveryNoModelText);
 
-    question.setText (texts::recoveryModelQuestion, juce::dontSendNotification);
+    question.setText (upgradeTexts::recoveryModelQuestion, juce::dontSendNotification);
     question.setColour (juce::Label::textColourId, juce::Colours::black);
     question.setJustificationType (juce::Justification::bottomLeft);
 

@@ -13,7 +13,7 @@ std::optional<int> confirmRecoveryModel (WizardDialogs& dialogs, int lastKnownPr
                                          juce::Component* centreAround)
 {
     ModelSelectComponent chooser (lastKnownProductCode);
-    if (dialogs.runChooser (chooser, texts::recoveryModelTitle, centreAround) != 1 ||
+    if (dialogs.runChooser (chooser, upgradeTexts::recoveryModelTitle, centreAround) != 1 ||
         chooser.getSelectedProductCode() == 0)
         return std::nullopt;
     return chooser.getSelectedProductCode();
