@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 namespace ordo::midi
@@ -43,8 +44,10 @@ namespace
 
     juce::String describeFailure (jack_status_t status, const juce::String& name)
     {
-        if ((status & JackServerFailed) != 0 || (status & JackServerError) != 0)
+        if ((status & JackServerFailed) != 0)
             return noJackServerText;
+        if ((status & JackServerError) != 0)
+            return "The JACK server did not answer the client \"" + name + "\"";
         if ((status & JackNameNotUnique) != 0)
             return "A JACK client named \"" + name + "\" is running already";
         return "The JACK server refused the client \"" + name + "\" (status 0x" +
@@ -55,6 +58,9 @@ namespace
 struct JackClient::Native
 {
     jack_client_t* client = nullptr;
+    // JACK's library sends a client's requests over one channel that two threads must not
+    // use at once: a port registered while another is unregistered can get the other's answer.
+    std::mutex requests;
     Listeners listeners;
     std::atomic<bool> serverGone { false };
     std::atomic<bool> detached { false }; // its owner has gone: no more calls to the listeners
@@ -133,6 +139,11 @@ JackClient::Cycle::Output JackClient::Cycle::output (Port* port) const noexcept
     return out;
 }
 
+bool JackClient::Cycle::isConnected (Port* port) noexcept
+{
+    return jack_port_connected (jackPort (port)) > 0;
+}
+
 uint64_t JackClient::Cycle::nowMicroseconds() noexcept
 {
     return jack_get_time();
@@ -146,7 +157,20 @@ std::unique_ptr<JackClient> JackClient::open (const juce::String& name, bool exa
 
     auto options = (jack_options_t) (JackNoStartServer | (exactName ? JackUseExactName : 0));
     jack_status_t status {};
-    auto* client = jack_client_open (name.toRawUTF8(), options, &status);
+    jack_client_t* client = nullptr;
+    // A server that is still seeing another client out can fail a new one with a communication
+    // error (JackServerError, seen with 1.9.21 when a client closed just before): that is worth
+    // another try. No server at all (JackServerFailed) is not.
+    for (int attempt = 0; attempt < 5 && client == nullptr; ++attempt)
+    {
+        if (attempt > 0)
+        {
+            if ((status & JackServerError) == 0 || (status & JackServerFailed) != 0)
+                break;
+            std::this_thread::sleep_for (std::chrono::milliseconds (20));
+        }
+        client = jack_client_open (name.toRawUTF8(), options, &status);
+    }
     if (client == nullptr)
     {
         error = describeFailure (status, name);
@@ -186,6 +210,7 @@ JackClient::~JackClient()
 
 bool JackClient::activate()
 {
+    const std::lock_guard<std::mutex> lock (native->requests);
     return jack_activate (native->client) == 0;
 }
 
@@ -196,6 +221,7 @@ juce::String JackClient::getName() const
 
 JackClient::Port* JackClient::registerPort (const juce::String& shortName, bool isInput)
 {
+    const std::lock_guard<std::mutex> lock (native->requests);
     auto* port = jack_port_register (native->client, shortName.toRawUTF8(), JACK_DEFAULT_MIDI_TYPE,
                                      isInput ? JackPortIsInput : JackPortIsOutput, 0);
     return reinterpret_cast<Port*> (port);
@@ -203,6 +229,7 @@ JackClient::Port* JackClient::registerPort (const juce::String& shortName, bool 
 
 void JackClient::unregisterPort (Port* port)
 {
+    const std::lock_guard<std::mutex> lock (native->requests);
     if (port != nullptr)
         jack_port_unregister (native->client, jackPort (port));
 }
@@ -214,18 +241,21 @@ juce::String JackClient::fullNameOf (const Port* port) const
 
 bool JackClient::connect (const juce::String& source, const juce::String& destination)
 {
+    const std::lock_guard<std::mutex> lock (native->requests);
     const int result = jack_connect (native->client, source.toRawUTF8(), destination.toRawUTF8());
     return result == 0 || result == EEXIST;
 }
 
 void JackClient::disconnectAll (Port* port)
 {
+    const std::lock_guard<std::mutex> lock (native->requests);
     if (port != nullptr)
         jack_port_disconnect (native->client, jackPort (port));
 }
 
 juce::StringArray JackClient::otherClientsMidiPorts (bool outputs) const
 {
+    const std::lock_guard<std::mutex> lock (native->requests);
     juce::StringArray names;
     const char** ports =
         jack_get_ports (native->client, nullptr, JACK_DEFAULT_MIDI_TYPE, outputs ? JackPortIsOutput : JackPortIsInput);

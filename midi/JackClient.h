@@ -60,6 +60,9 @@ public:
         Input input (Port* port) const noexcept;
         Output output (Port* port) const noexcept;
 
+        /** Whether a connection of the port is in the graph the server runs this period. */
+        static bool isConnected (Port* port) noexcept;
+
         /** JACK's clock, in microseconds, read at the call. */
         static uint64_t nowMicroseconds() noexcept;
 

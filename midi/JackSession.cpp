@@ -16,6 +16,8 @@ namespace
     constexpr size_t inputQueueBytes = 1 << 18;
     // How long the server may run no period at all before a waiting sender gives its message up.
     constexpr double stallLimitMs = 2000.0;
+    // How many periods a new output waits at most for its connection to reach the server's graph.
+    constexpr uint64_t connectionPeriodsLimit = 100;
 
     double nowMs()
     {
@@ -38,6 +40,10 @@ struct JackSession::OutputSlot
     std::atomic<bool> senderWaiting { false };
     RealtimeSignal roomMade;
     int index = -1;
+    std::atomic<uint64_t> openedAtCycle { 0 };
+    // The real-time thread's: periods seen with the connection in the graph, and whether events may go.
+    int periodsConnected = 0;
+    bool connectionLive = false;
 };
 
 struct JackSession::InputSlot
@@ -142,6 +148,8 @@ std::shared_ptr<JackSession> JackSession::open (const juce::String& clientName, 
         return nullptr;
 
     raw->portsChanged = std::move (portsChanged);
+    raw->name = clientName;
+    raw->watchedSinceMs = nowMs();
     raw->deliveryThread = std::thread ([raw] { raw->deliverLoop(); });
     raw->housekeepingThread = std::thread ([raw] { raw->housekeepingLoop(); });
 
@@ -215,6 +223,7 @@ std::unique_ptr<MidiOutputPort> JackSession::openOutput (const std::shared_ptr<J
             return nullptr;
         slot = new OutputSlot (port, destination);
         slot->index = (int) std::distance (self.outputs.begin(), vacant);
+        slot->openedAtCycle = self.cycles.load();
         // In the period's work before it is connected, so that its buffer is always this period's.
         vacant->store (slot);
     }
@@ -331,7 +340,7 @@ bool JackSession::waitForCycles (uint64_t count)
 
     while (cycles.load() < target)
     {
-        if (! alive)
+        if (! alive || seen == stalledAtCycle.load())
             return false;
         std::this_thread::sleep_for (std::chrono::microseconds (500));
         const auto now = cycles.load();
@@ -342,10 +351,33 @@ bool JackSession::waitForCycles (uint64_t count)
         }
         else if (nowMs() - lastProgress > stallLimitMs)
         {
+            stalledAtCycle = now;
             return false;
         }
     }
     return true;
+}
+
+void JackSession::watchServer()
+{
+    const auto now = nowMs();
+    const auto current = cycles.load();
+    if (current != watchedCycle)
+    {
+        watchedCycle = current;
+        watchedSinceMs = now;
+        return;
+    }
+    if (! alive || now - watchedSinceMs < stallLimitMs)
+        return;
+
+    // No period for a long time. JACK does not always tell a client that its server has gone
+    // (seen with 1.9.21 under load), so ask the server directly; at most once per stall limit.
+    watchedSinceMs = now;
+    stalledAtCycle = current;
+    juce::String error;
+    if (JackClient::open (name + " check", false, {}, error) == nullptr && error == noJackServerText)
+        serverGone();
 }
 
 void JackSession::retire (OutputSlot* slot)
@@ -357,13 +389,17 @@ void JackSession::retire (OutputSlot* slot)
     // A peer that runs before us in the period reads our events one period later.
     waitForCycles (2);
 
+    // Disconnected while the real-time thread still empties the port's buffer every period: a
+    // peer that merges several sources drops the whole period when one of them is not a valid
+    // buffer, so the port stays valid until no peer reads it any more.
+    if (alive)
+        client->disconnectAll (slot->port);
+    waitForCycles (3);
+
     outputs[(size_t) slot->index].store (nullptr);
     const bool released = waitForCycles (1);
     if (alive)
-    {
-        client->disconnectAll (slot->port);
         client->unregisterPort (slot->port);
-    }
 
     if (released)
         delete slot;
@@ -396,6 +432,20 @@ void JackSession::processCycle (JackClient::Cycle& cycle) noexcept
             continue;
 
         auto out = cycle.output (slot->port);
+
+        // A connection takes effect at the start of a later period, and the order in which the
+        // server runs the clients follows it only one period after that: until then a peer may
+        // run before us and never see what we write. So the first events wait for that period.
+        if (! slot->connectionLive)
+        {
+            if (JackClient::Cycle::isConnected (slot->port))
+                ++slot->periodsConnected;
+            slot->connectionLive =
+                slot->periodsConnected >= 2 || cycles.load() - slot->openedAtCycle.load() > connectionPeriodsLimit;
+            if (! slot->connectionLive)
+                continue;
+        }
+
         while (const size_t size = slot->queue.nextSize())
         {
             auto* room = out.reserve (size);
@@ -475,6 +525,10 @@ void JackSession::housekeepingLoop()
     {
         housekeepingWake.wait_for (lock, std::chrono::milliseconds (100),
                                    [this] { return quitting || ! closings.empty() || portsChangedPending.load(); });
+
+        lock.unlock();
+        watchServer();
+        lock.lock();
 
         if (portsChangedPending.exchange (false) && portsChanged)
         {

@@ -70,13 +70,19 @@ private:
     /** Waits until the real-time thread has completed `count` more periods; false when it stopped running them. */
     bool waitForCycles (uint64_t count);
 
+    /** Notices a server that runs no periods any more, and whether it has gone. Housekeeping thread. */
+    void watchServer();
+
     static constexpr int maxPorts = 64;
 
     std::unique_ptr<JackClient> client;
+    juce::String name;
     std::function<void()> portsChanged;
     std::atomic<bool> alive { true };
     std::atomic<uint64_t> cycles { 0 };
-    std::atomic<uint64_t> stalledAtCycle { ~(uint64_t) 0 };
+    std::atomic<uint64_t> stalledAtCycle { ~(uint64_t) 0 }; // waits give up while the count stands here
+    uint64_t watchedCycle = 0;                              // the housekeeping thread's
+    double watchedSinceMs = 0;
 
     std::array<std::atomic<OutputSlot*>, maxPorts> outputs {};
     std::array<std::atomic<InputSlot*>, maxPorts> inputs {};

@@ -103,7 +103,7 @@ TEST (JackMidiBackend, ListsOtherClientsPortsByFullNameAndNeverItsOwn)
     EXPECT_TRUE (backend.getInputNames().isEmpty());
 
     auto peer = std::make_unique<test::JackPeer> ("Tastrobox 5 Vint");
-    ASSERT_TRUE (peer->isOpen());
+    ASSERT_TRUE (peer->isOpen()) << peer->error;
     EXPECT_TRUE (waitUntil ([&] { return changes > 0; }));
     EXPECT_EQ (backend.getInputNames(), juce::StringArray { "Tastrobox 5 Vint:out" });
     EXPECT_EQ (backend.getOutputNames(), juce::StringArray { "Tastrobox 5 Vint:in" });
@@ -147,7 +147,7 @@ TEST (JackMidiBackend, EverythingSentArrivesWholeAndInOrderPastFullPeriodsAndQue
     ASSERT_TRUE (server.isRunning());
     midi::JackMidiBackend backend;
     test::JackPeer peer ("Receiver");
-    ASSERT_TRUE (peer.isOpen());
+    ASSERT_TRUE (peer.isOpen()) << peer.error;
 
     auto out = backend.openOutput ("Receiver:in");
     ASSERT_NE (out, nullptr);
@@ -177,13 +177,37 @@ TEST (JackMidiBackend, EverythingSentArrivesWholeAndInOrderPastFullPeriodsAndQue
     EXPECT_EQ (peer.droppedOnReceipt.load(), 0u);
 }
 
+TEST (JackMidiBackend, AMessageSentTheMomentAPortOpensIsNotLost)
+{
+    // The connection reaches the server's graph only at the start of a later period.
+    test::PrivateJackServer server;
+    ASSERT_TRUE (server.isRunning());
+    midi::JackMidiBackend backend;
+    test::JackPeer peer ("Receiver");
+    ASSERT_TRUE (peer.isOpen()) << peer.error;
+
+    std::vector<Bytes> expected;
+    for (int i = 0; i < 40; ++i)
+    {
+        auto out = backend.openOutput ("Receiver:in");
+        ASSERT_NE (out, nullptr) << i;
+        const Bytes message { 0xF0, 0x1D, (uint8_t) i, 0xF7 };
+        out->sendMessageNow (juce::MidiMessage (message.data(), (int) message.size()));
+        expected.push_back (message);
+        // Each closed before the next opens, so that the order across ports is known.
+        out.reset();
+        ASSERT_TRUE (waitUntil ([&] { return peer.received().size() >= expected.size(); }, 5000)) << i;
+    }
+    EXPECT_TRUE (peer.received() == expected);
+}
+
 TEST (JackMidiBackend, ReceivedMessagesReachTheCallbackInOrderOnlyWhileStarted)
 {
     test::PrivateJackServer server;
     ASSERT_TRUE (server.isRunning());
     midi::JackMidiBackend backend;
     test::JackPeer peer ("Sender");
-    ASSERT_TRUE (peer.isOpen());
+    ASSERT_TRUE (peer.isOpen()) << peer.error;
 
     Recorder recorder;
     auto in = backend.openInput ("Sender:out", recorder);
@@ -223,7 +247,7 @@ TEST (JackMidiBackend, AServerThatGoesAwayMidTransferNeverHangsTheSender)
     backend.setPortListChangedCallback ([&] { ++changes; });
 
     auto peer = std::make_unique<test::JackPeer> ("Receiver");
-    ASSERT_TRUE (peer->isOpen());
+    ASSERT_TRUE (peer->isOpen()) << peer->error;
     auto out = backend.openOutput ("Receiver:in");
     ASSERT_NE (out, nullptr);
 

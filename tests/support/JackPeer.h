@@ -25,7 +25,6 @@ public:
     {
         midi::JackClient::Listeners listeners;
         listeners.realtime = this;
-        juce::String error;
         client = midi::JackClient::open (name, true, std::move (listeners), error);
         if (client == nullptr)
             return;
@@ -70,6 +69,7 @@ public:
         return received();
     }
 
+    juce::String error; // why it did not open
     std::atomic<uint64_t> droppedOnReceipt { 0 };
     std::atomic<uint64_t> periods { 0 };
 

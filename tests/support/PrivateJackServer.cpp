@@ -2,6 +2,7 @@
 
 #include "midi/JackClient.h"
 
+#include <atomic>
 #include <csignal>
 #include <fcntl.h>
 #include <spawn.h>
@@ -38,18 +39,32 @@ PrivateJackServer::PrivateJackServer()
         return;
     }
 
-    // Ready once a client can join; a failed attempt costs a few milliseconds.
+    // Ready once a client can join and the server runs periods; a failed attempt costs a few milliseconds.
+    // The probe stays until the server goes: a client that leaves while the next one joins can
+    // make the server fail the newcomer.
     for (int attempt = 0; attempt < 200 && ! running; ++attempt)
     {
         juce::String error;
-        running = midi::JackClient::open ("ordo-test-probe", false, {}, error) != nullptr;
+        midi::JackClient::Listeners listeners;
+        listeners.realtime = &probe;
+        probeClient = midi::JackClient::open ("ordo-test-probe", false, std::move (listeners), error);
+        if (probeClient != nullptr && probeClient->activate())
+            for (int wait = 0; wait < 400 && ! running; ++wait)
+            {
+                running = probe.periods > 3;
+                std::this_thread::sleep_for (std::chrono::milliseconds (5));
+            }
         if (! running)
+        {
+            probeClient.reset();
             std::this_thread::sleep_for (std::chrono::milliseconds (50));
+        }
     }
 }
 
 PrivateJackServer::~PrivateJackServer()
 {
+    probeClient.reset();
     if (pid > 0)
     {
         ::kill (pid, SIGTERM);
@@ -68,6 +83,7 @@ void PrivateJackServer::kill()
 {
     if (pid <= 0)
         return;
+    probeClient.reset();
     ::kill (pid, SIGTERM);
     int status = 0;
     ::waitpid (pid, &status, 0);

@@ -1,6 +1,8 @@
 #pragma once
 
-#include <juce_core/juce_core.h>
+#include "midi/JackClient.h"
+
+#include <atomic>
 
 #include <sys/types.h>
 
@@ -30,7 +32,15 @@ public:
     static void pointAtNoServer();
 
 private:
+    struct Probe : midi::JackClient::RealtimeHandler
+    {
+        std::atomic<int> periods { 0 };
+        void processCycle (midi::JackClient::Cycle&) noexcept override { ++periods; }
+    };
+
     juce::String name;
+    Probe probe;
+    std::unique_ptr<midi::JackClient> probeClient;
     pid_t pid = -1;
     bool running = false;
 };
