@@ -48,6 +48,23 @@ namespace
         return {};
     }
 
+    /**
+        --port names the port the tool sends to, as for a keyboard in normal mode; the bootloader's
+        link opens by its input's name, which differs where a backend names the two apart (JACK's
+        "client:in" and "client:out"). An input's own name is taken as it is.
+    */
+    juce::String inputNameFor (const juce::String& portName)
+    {
+        auto& layer = midi::ports();
+        const auto inputs = layer.getInputNames();
+        if (inputs.contains (portName))
+            return portName;
+        for (const auto& input : inputs)
+            if (layer.getOutputNameFor (input) == portName)
+                return input;
+        return portName;
+    }
+
     bool imageIsAcceptable (const juce::File& file)
     {
         orlo::FirmwareImage image;
@@ -89,7 +106,7 @@ int runUpgrade (const Arguments& args)
         return fail (orlo::transferTexts::wrongFile);
 
     auto& clock = orlo::realUpgradeClock();
-    auto bootloaderPort = portName;
+    auto bootloaderPort = alreadyInBootloader ? inputNameFor (portName) : juce::String();
     if (! alreadyInBootloader)
     {
         auto outputIndex = midi::ports().getOutputNames().indexOf (portName, false);

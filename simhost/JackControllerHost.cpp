@@ -16,8 +16,8 @@ SimulatorOptions SimulatorOptions::fromEnvironment()
 {
     SimulatorOptions options;
     options.setup = midi::VirtualSetup::fromEnvironment();
-    options.startInBootloader =
-        juce::SystemStats::getEnvironmentVariable ("ORDO_VIRTUAL_START", {}).trim() == "bootloader";
+    // ORDO_VIRTUAL_START is read as the virtual backend reads it.
+    options.startInBootloader = options.setup.startMode == simulator::SimulatedController::Mode::bootloader;
     return options;
 }
 
