@@ -11,27 +11,11 @@ export ORDO_FIRMWARE_SERVER="http://127.0.0.1:9/" # nothing listens: the image c
 image="$E2E_TMP/Tastrobox 5 Vint v3.bin"
 sha="$(wiz_make_image "$image" 1200)"
 
-# wiz_load_file: "Load File" (after the M key) with the test's image.
-wiz_load_file()
-{
-    e2e_key "$WIZ" m
-    e2e_wait_window "Firmware Upgrade \[M\]" >/dev/null
-    wiz_click_step 3
-    local chooser
-    chooser="$(e2e_wait_window "Choose The Firmware File")"
-    e2e_click "$chooser" 300 437 # the "file:" box
-    xdotool type --delay 20 "$image"
-    xdotool key Return
-    sleep 0.5
-    xdotool key Return
-    e2e_wait_window_gone "Choose The Firmware File"
-}
-
 e2e_log "first run: the cable is pulled after the second block"
 export ORDO_VIRTUAL_FAULTS="unplug-after-block:1"
 wiz_open
 wiz_connect_erase_activate
-wiz_load_file
+wiz_load_file "$image"
 wiz_upgrade
 error="$(e2e_wait_window "Firmware Upgrade Error" 60)"
 e2e_screenshot "wizard-recovery-cut-off"
@@ -59,7 +43,7 @@ e2e_screenshot "wizard-recovery-resumed" "$WIZ"
 
 wiz_click_step 2
 wiz_confirm_chooser "Choose Your Orlo Device" "wizard-recovery-activate-chooser"
-wiz_load_file
+wiz_load_file "$image"
 wiz_upgrade
 e2e_wait_window "Firmware Upgrade Success" 60 >/dev/null
 e2e_screenshot "wizard-recovery-success"

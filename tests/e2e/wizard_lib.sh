@@ -157,3 +157,19 @@ wiz_upgrade()
     done
     e2e_fail "the transfer never started"
 }
+
+# wiz_load_file IMAGE: switches step 4 to a file (the M key) and loads the image through the file chooser.
+wiz_load_file()
+{
+    e2e_key "$WIZ" m
+    e2e_wait_window "Firmware Upgrade \[M\]" >/dev/null
+    wiz_click_step 3
+    local chooser
+    chooser="$(e2e_wait_window "Choose The Firmware File")"
+    e2e_click "$chooser" 300 437 # the "file:" box
+    xdotool type --delay 20 "$1"
+    xdotool key Return
+    sleep 0.5
+    xdotool key Return
+    e2e_wait_window_gone "Choose The Firmware File"
+}
