@@ -1,7 +1,9 @@
 #include "cli/CommandLineTool.h"
 
 #include "cli/Commands.h"
+#include "text/OutsideText.h"
 
+#include <cstring>
 #include <iostream>
 
 namespace ordo::cli
@@ -15,7 +17,8 @@ namespace
                      "       vint-ordo-cli send <mapping.ordo> --port <name> [--product <code>]\n"
                      "       vint-ordo-cli upgrade <image.bin> --port <name> [--product <code>]\n"
                      "       vint-ordo-cli catalogue <product code>\n"
-                     "       vint-ordo-cli download <product code> [--entry <index>] --out <file>\n";
+                     "       vint-ordo-cli download <product code> [--entry <index>] --out <file>\n"
+                     "       vint-ordo-cli settings\n";
         return 2;
     }
 
@@ -27,37 +30,65 @@ namespace
         juce::StringArray requiredOptions;
         int (*handler) (const Arguments&);
     };
+
+    const Command* findCommand (const juce::String& name)
+    {
+        static const Command commands[] = {
+            { "ports", 0, {}, {}, runPorts },
+            { "send", 1, { "port", "product" }, { "port" }, runSend },
+            { "upgrade", 1, { "port", "product" }, { "port" }, runUpgrade },
+            { "catalogue", 1, {}, {}, runCatalogue },
+            { "download", 1, { "entry", "out" }, { "out" }, runDownload },
+            { "settings", 0, {}, {}, runSettings },
+        };
+
+        for (const auto& command : commands)
+            if (name == command.name)
+                return &command;
+        return nullptr;
+    }
 } // namespace
+
+std::optional<juce::StringArray> argumentWords (int argc, const char* const* argv)
+{
+    juce::StringArray words;
+    for (int i = 1; i < argc; ++i)
+    {
+        // The toolkit's conversion assumes well-formed UTF-8 and overruns its buffer on anything
+        // else (a file name in another encoding, for instance).
+        if (! text::isWellFormedUtf8 (argv[i], std::strlen (argv[i])))
+            return std::nullopt;
+        words.add (juce::String::fromUTF8 (argv[i]));
+    }
+    return words;
+}
+
+std::optional<CommandLine> parseCommandLine (const juce::StringArray& args)
+{
+    if (args.isEmpty())
+        return std::nullopt;
+
+    const auto* command = findCommand (args[0]);
+    if (command == nullptr)
+        return std::nullopt;
+
+    juce::StringArray rest (args);
+    rest.remove (0);
+    auto parsed = Arguments::parse (rest, command->options);
+    if (! parsed || parsed->positional().size() != command->positionalCount)
+        return std::nullopt;
+    for (const auto& required : command->requiredOptions)
+        if (! parsed->has (required))
+            return std::nullopt;
+    return CommandLine { command->name, std::move (*parsed) };
+}
 
 int run (const juce::StringArray& args)
 {
-    static const Command commands[] = {
-        { "ports", 0, {}, {}, runPorts },
-        { "send", 1, { "port", "product" }, { "port" }, runSend },
-        { "upgrade", 1, { "port", "product" }, { "port" }, runUpgrade },
-        { "catalogue", 1, {}, {}, runCatalogue },
-        { "download", 1, { "entry", "out" }, { "out" }, runDownload },
-    };
-
-    if (args.isEmpty())
+    const auto commandLine = parseCommandLine (args);
+    if (! commandLine)
         return usage();
-
-    for (const auto& command : commands)
-    {
-        if (args[0] != command.name)
-            continue;
-
-        juce::StringArray rest (args);
-        rest.remove (0);
-        auto parsed = Arguments::parse (rest, command.options);
-        if (! parsed || parsed->positional().size() != command.positionalCount)
-            return usage();
-        for (const auto& required : command.requiredOptions)
-            if (! parsed->has (required))
-                return usage();
-        return command.handler (*parsed);
-    }
-    return usage();
+    return findCommand (commandLine->command)->handler (commandLine->arguments);
 }
 
 } // namespace ordo::cli

@@ -1,6 +1,7 @@
 #include "cli/Commands.h"
 
 #include "midi/MidiPortLayer.h"
+#include "upgrader/core/FirmwareImage.h"
 #include "upgrader/core/FirmwareTransfer.h"
 #include "upgrader/core/MidiInputHandler.h"
 #include "upgrader/core/ProductTable.h"
@@ -22,7 +23,10 @@ namespace
 
         void setUpgradeProgress (int value, int total) override
         {
-            printLine ("Progress: " + juce::String (100.0 * orlo::upgradeProgressFraction (value, total), 1) + "%");
+            // The last block of an image that is not a whole number of blocks counts a little past
+            // its end: the bar's share stops at full, as the wizard's does.
+            const auto fraction = juce::jmin (1.0, orlo::upgradeProgressFraction (value, total));
+            printLine ("Progress: " + juce::String (100.0 * fraction, 1) + "%");
         }
 
         void setStatusText (const juce::String& text) override { printLine (text); }
@@ -45,6 +49,20 @@ namespace
         }
         return {};
     }
+
+    /** Why the image cannot be written, or nothing when it can. */
+    std::optional<juce::String> imageProblem (const orlo::FirmwareImage& image)
+    {
+        const auto path = image.getFile().getFullPathName();
+        if (! image.getFile().existsAsFile())
+            return path + ": there is no such file";
+        if (! orlo::isTransferableImageSize (image.getSize()))
+            return path + ": " + juce::String (image.getSize()) + " bytes" +
+                   (image.getSize() >= (juce::uint32) orlo::bootloader::imageSizeLimit ? " or more" : "") +
+                   ", but an image has " + juce::String (orlo::bootloader::smallestImageSize) + " to " +
+                   juce::String (orlo::bootloader::largestImageSize) + " bytes";
+        return std::nullopt;
+    }
 } // namespace
 
 int runUpgrade (const Arguments& args)
@@ -66,6 +84,13 @@ int runUpgrade (const Arguments& args)
     if (productCode == orlo::unknownProductCode)
         return fail ("This device is not able to be upgraded by this software.");
 
+    // The upgrade-mode request leaves the keyboard waiting in its bootloader: only an image that
+    // can be written may cause it.
+    orlo::FirmwareImage image;
+    image.load (imageFile);
+    if (auto problem = imageProblem (image))
+        return fail (juce::String (orlo::transferText::wrongFile) + " " + *problem);
+
     auto& clock = orlo::realUpgradeClock();
     auto outputIndex = midi::ports().getOutputNames().indexOf (portName, false);
     auto output = outputIndex >= 0 ? midi::ports().openOutput (outputIndex) : nullptr;
@@ -83,7 +108,7 @@ int runUpgrade (const Arguments& args)
     auto result = juce::Result::ok();
     {
         orlo::MidiInputHandler handler (owner);
-        handler.loadFirmwareFile (imageFile);
+        handler.setFirmware (std::move (image));
         handler.openDevices (bootloaderPort);
 
         if (! handler.areDevicesOpen())
