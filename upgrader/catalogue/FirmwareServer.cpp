@@ -51,6 +51,11 @@ juce::String firmwareDownloadAddress (const juce::String& root, const juce::Valu
     return root + entry.getProperty ("fw").toString();
 }
 
+bool entryNamesFirmwareFile (const juce::ValueTree& entry)
+{
+    return entry.getProperty ("fw").toString().trim().isNotEmpty();
+}
+
 juce::String firmwareDownloadAddress (const juce::ValueTree& entry)
 {
     return firmwareDownloadAddress (firmwareServerRoot().address, entry);
