@@ -49,13 +49,11 @@ public:
     {
         auto& file = settings.file();
 
-        // The file holds nothing else. An entry left there by hand or by damage would be written
-        // back as it was read, and text that is not valid UTF-8 comes out of the toolkit's writer
-        // cut short, which leaves every entry after it unreadable, the mappings included.
-        const auto keys = file.getAllProperties().getAllKeys(); // a copy: removing entries changes the list
-        for (const auto& key : keys)
-            if (key != ordo::modesKey)
-                file.removeValue (key);
+        // The file holds nothing else, and it is written from scratch. An entry left there by hand
+        // or by damage would be written back as it was read: text that is not UTF-8 comes out of the
+        // toolkit's writer cut short, leaving every entry after it unreadable, the mappings included.
+        // (Such a key may even compare equal to "modes", so no entry is kept by its name.)
+        file.clear();
 
         if (auto xml = modesTree.createXml())
             file.setValue (ordo::modesKey, xml.get());

@@ -75,13 +75,18 @@ TEST_F (KarvoFixture, ASaveKeepsOnlyTheMappingsWhateverElseTheFileHeld)
         "<controls><control id=\"5\" kind=\"pedal-and-wheel\" type=\"cc\" chan=\"7\" value=\"1\"/>"
         "</controls></map></modes>");
     {
-        // Uncompressed binary properties: a foreign entry with a key that is not valid UTF-8, then "modes".
+        // Uncompressed binary properties: two foreign entries whose keys are not UTF-8, then "modes".
+        // The toolkit takes the second key for "modes" (it stops reading at the stray byte), so the
+        // real entry replaces its value but keeps that key.
         juce::MemoryOutputStream out;
         out.write ("PROP", 4);
-        out.writeInt (2);
+        out.writeInt (3);
         const char foreignKey[] = "\xc9\xc0\xc0\xc0 stray";
         out.write (foreignKey, sizeof (foreignKey));
         out.write ("x", 2);
+        const char lookalikeKey[] = "modes\x80 stray";
+        out.write (lookalikeKey, sizeof (lookalikeKey));
+        out.write ("y", 2);
         out.writeString ("modes");
         out.writeString (modes);
         ASSERT_TRUE (settingsFile().replaceWithData (out.getData(), out.getDataSize()));
@@ -98,7 +103,9 @@ TEST_F (KarvoFixture, ASaveKeepsOnlyTheMappingsWhateverElseTheFileHeld)
     auto options = ordo::settingsOptions();
     options.doNotSave = true;
     juce::PropertiesFile stored (settingsFile(), options);
-    EXPECT_EQ (stored.getAllProperties().getAllKeys(), juce::StringArray ("modes"));
+    const auto keys = stored.getAllProperties().getAllKeys();
+    ASSERT_EQ (keys.size(), 1);
+    EXPECT_STREQ (keys[0].toRawUTF8(), "modes");
     EXPECT_EQ (storedLogicChannel (settingsFile(), 5), 7) << "the mappings did not survive the save";
 
     auto& k = link();
