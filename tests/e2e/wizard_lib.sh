@@ -8,12 +8,13 @@ WIZ_RUN="${WIZ_RUN:-run}" # prefix of this run's screenshots
 
 wiz_cleanup()
 {
+    local status=$?
     if [ -n "$WIZ_SERVER_PID" ] && kill -0 "$WIZ_SERVER_PID" 2>/dev/null; then
         kill "$WIZ_SERVER_PID" 2>/dev/null || true
         wait "$WIZ_SERVER_PID" 2>/dev/null || true
     fi
     WIZ_SERVER_PID=""
-    e2e_cleanup
+    e2e_cleanup "$status"
 }
 
 wiz_setup()
@@ -57,20 +58,7 @@ XML
 wiz_open()
 {
     local main="" warning
-    # The program runs once per machine: wait while another test elsewhere holds the instance.
-    for _ in $(seq 1 120); do
-        e2e_start
-        for _ in $(seq 1 100); do
-            main="$(e2e_find_window "Tastrobox Vint Ordo V1.18")"
-            [ -n "$main" ] && break 2
-            kill -0 "$E2E_APP_PID" 2>/dev/null || break
-            sleep 0.1
-        done
-        grep -q "Another instance is running" "$E2E_TMP/app.log" || break
-        e2e_log "another instance is running; waiting"
-        E2E_APP_PID=""
-        sleep 1
-    done
+    e2e_start
     main="$(e2e_wait_window "Tastrobox Vint Ordo V1.18")"
     # The window can be mapped before it takes clicks: press until the warning shows.
     for _ in $(seq 1 20); do
