@@ -3,8 +3,7 @@
 #include "app/AppIdentity.h"
 #include "midi/MidiPortLayer.h"
 #include "model/Karvo.h"
-#include "model/LabelTables.h"
-#include "model/MappingTree.h"
+#include "startup/ModelStartUp.h"
 #include "startup/PortLayerChoice.h"
 #include "upgrader/core/UpgradeStepGuard.h"
 
@@ -31,12 +30,9 @@ void MainApp::initialise (const juce::String&)
         getApplicationName(), [this] (const juce::String& commandLine) { anotherInstanceStarted (commandLine); });
 
     ordo::startup::choosePortLayerFromEnvironment();
-    fillProgramAndPitchLabels();
-    ordo::midi::ports().getInputNames();
-    ordo::midi::ports().getOutputNames();
-    startUpMap = std::make_unique<MappingTree> (ControlMode::cubase);
-    if (auto* link = Karvo::getInstance())
-        link->loadSettings();
+    ordo::startup::StartUpChoices choices;
+    choices.readPortListsFirst = true;
+    startUpMap = ordo::startup::startModel (choices);
 
     mainWindow = std::make_unique<MainWindow> (getApplicationName() + " " + getApplicationVersion());
 }

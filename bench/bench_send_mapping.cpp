@@ -3,9 +3,8 @@
 
 #include "midi/MidiPortLayer.h"
 #include "model/Karvo.h"
-#include "model/LabelTables.h"
-#include "model/MappingTree.h"
 #include "model/Sleeper.h"
+#include "startup/ModelStartUp.h"
 #include "startup/PortLayerChoice.h"
 
 #include <juce_events/juce_events.h>
@@ -24,10 +23,10 @@ int main()
 
     juce::ScopedJuceInitialiser_GUI juce;
     ordo::startup::choosePortLayerFromEnvironment();
-    fillProgramAndPitchLabels();
-    const MappingTree startUpMap (ControlMode::cubase);
+    ordo::startup::StartUpChoices choices;
+    choices.writeSettingsAtExit = false;
+    const auto startUpMap = ordo::startup::startModel (choices);
     auto* link = Karvo::getInstance();
-    link->setSavesSettingsOnDestruction (false);
     link->setCurrentMode (ControlMode::cubase);
 
     const auto deviceName = juce::SystemStats::getEnvironmentVariable ("ORDO_VIRTUAL_DEVICE", "Tastrobox 5 Vint");

@@ -72,14 +72,14 @@ struct UpgradeCase
 const UpgradeCase upgradeCases[] = {
     { "", nullptr },
     { "ack-delay-ms:3", nullptr },
-    { "no-connect-ack", orlo::transferText::noConnect },
+    { "no-connect-ack", orlo::transferTexts::noConnect },
     { "", nullptr },
-    { "no-erase-ack", orlo::transferText::noErase },
-    { "refuse-block:2", orlo::transferText::noWrite },
-    { "drop-block-ack:5", orlo::transferText::noWrite },
-    { "unplug-after-block:1", orlo::transferText::noWrite },
-    { "refuse-reset", orlo::transferText::powerCycle },
-    { "no-reset-ack", orlo::transferText::powerCycle },
+    { "no-erase-ack", orlo::transferTexts::noErase },
+    { "refuse-block:2", orlo::transferTexts::noWrite },
+    { "drop-block-ack:5", orlo::transferTexts::noWrite },
+    { "unplug-after-block:1", orlo::transferTexts::noWrite },
+    { "refuse-reset", orlo::transferTexts::powerCycle },
+    { "no-reset-ack", orlo::transferTexts::powerCycle },
 };
 
 class Soak

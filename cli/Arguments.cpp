@@ -6,13 +6,18 @@
 namespace ordo::cli
 {
 
-std::optional<Arguments> Arguments::parse (const juce::StringArray& words, const juce::StringArray& knownOptions)
+std::optional<Arguments> Arguments::parse (const juce::StringArray& words, const juce::StringArray& knownOptions,
+                                           const juce::StringArray& knownFlags)
 {
     Arguments result;
     for (int i = 0; i < words.size(); ++i)
     {
         const auto& word = words[i];
-        if (word.startsWith ("--"))
+        if (word.startsWith ("--") && knownFlags.contains (word.substring (2)))
+        {
+            result.options.set (word.substring (2), {});
+        }
+        else if (word.startsWith ("--"))
         {
             auto name = word.substring (2);
             if (! knownOptions.contains (name) || i + 1 >= words.size())

@@ -6,14 +6,17 @@
 namespace ordo::cli
 {
 
-/** The words after the command: positional values and "--name value" options. */
+/** The words after the command: positional values, "--name value" options and "--name" flags. */
 class Arguments
 {
 public:
     /** Fails (returns nothing) on an option without a value or an unknown option. */
-    static std::optional<Arguments> parse (const juce::StringArray& words, const juce::StringArray& knownOptions);
+    static std::optional<Arguments> parse (const juce::StringArray& words, const juce::StringArray& knownOptions,
+                                           const juce::StringArray& knownFlags = {});
 
     const juce::StringArray& positional() const { return positionals; }
+
+    /** Whether the option or flag was given. */
     bool has (const juce::String& option) const { return options.containsKey (option); }
     juce::String get (const juce::String& option, const juce::String& fallback = {}) const;
 

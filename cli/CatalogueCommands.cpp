@@ -1,5 +1,6 @@
 #include "cli/Commands.h"
 
+#include "upgrader/catalogue/CatalogueIdentifiers.h"
 #include "upgrader/catalogue/FirmwareCatalogueClient.h"
 #include "upgrader/catalogue/FirmwareServer.h"
 
@@ -25,7 +26,7 @@ namespace
             return std::nullopt;
         }
 
-        juce::ValueTree firmwares ("firmwares");
+        juce::ValueTree firmwares (orlo::catalogueIds::firmwares);
         const auto result = orlo::fetchFirmwareList (productCode, firmwares);
         if (result.failed())
         {
@@ -48,7 +49,8 @@ int runCatalogue (const Arguments& args)
         return status;
 
     for (const auto& entry : *firmwares)
-        printLine (entry.getProperty ("name").toString() + "\t" + entry.getProperty ("version").toString() + "\t" +
+        printLine (entry.getProperty (orlo::catalogueIds::name).toString() + "\t" +
+                   entry.getProperty (orlo::catalogueIds::version).toString() + "\t" +
                    orlo::firmwareDownloadAddress (entry));
     return 0;
 }

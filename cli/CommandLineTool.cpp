@@ -3,6 +3,8 @@
 #include "cli/Commands.h"
 #include "text/OutsideText.h"
 
+#include "ProgramVersion.h"
+
 #include <cstring>
 #include <iostream>
 
@@ -11,14 +13,20 @@ namespace ordo::cli
 
 namespace
 {
+    const char* const usageText =
+        "usage: vint-ordo-cli ports\n"
+        "       vint-ordo-cli send <mapping.ordo> --port <name> [--product <code>]\n"
+        "       vint-ordo-cli send <mapping.ordo> --all\n"
+        "       vint-ordo-cli upgrade <image.bin> --port <name> [--product <code>]\n"
+        "           (--product is required when <name> is the \"Orlo firmware upgrade\" port)\n"
+        "       vint-ordo-cli catalogue <product code>\n"
+        "       vint-ordo-cli download <product code> [--entry <index>] --out <file>\n"
+        "       vint-ordo-cli settings\n"
+        "       vint-ordo-cli --help | --version\n";
+
     int usage()
     {
-        std::cerr << "usage: vint-ordo-cli ports\n"
-                     "       vint-ordo-cli send <mapping.ordo> --port <name> [--product <code>]\n"
-                     "       vint-ordo-cli upgrade <image.bin> --port <name> [--product <code>]\n"
-                     "       vint-ordo-cli catalogue <product code>\n"
-                     "       vint-ordo-cli download <product code> [--entry <index>] --out <file>\n"
-                     "       vint-ordo-cli settings\n";
+        std::cerr << usageText;
         return 2;
     }
 
@@ -27,15 +35,16 @@ namespace
         const char* name;
         int positionalCount;
         juce::StringArray options;
-        juce::StringArray requiredOptions;
+        juce::StringArray requiredOptions; // "a|b": either will do
         int (*handler) (const Arguments&);
+        juce::StringArray flags {};
     };
 
     const Command* findCommand (const juce::String& name)
     {
         static const Command commands[] = {
             { "ports", 0, {}, {}, runPorts },
-            { "send", 1, { "port", "product" }, { "port" }, runSend },
+            { "send", 1, { "port", "product" }, { "port|all" }, runSend, { "all" } },
             { "upgrade", 1, { "port", "product" }, { "port" }, runUpgrade },
             { "catalogue", 1, {}, {}, runCatalogue },
             { "download", 1, { "entry", "out" }, { "out" }, runDownload },
@@ -46,6 +55,14 @@ namespace
             if (name == command.name)
                 return &command;
         return nullptr;
+    }
+
+    bool hasAnyOf (const Arguments& arguments, const juce::String& alternatives)
+    {
+        for (const auto& name : juce::StringArray::fromTokens (alternatives, "|", {}))
+            if (arguments.has (name))
+                return true;
+        return false;
     }
 } // namespace
 
@@ -74,17 +91,29 @@ std::optional<CommandLine> parseCommandLine (const juce::StringArray& args)
 
     juce::StringArray rest (args);
     rest.remove (0);
-    auto parsed = Arguments::parse (rest, command->options);
+    auto parsed = Arguments::parse (rest, command->options, command->flags);
     if (! parsed || parsed->positional().size() != command->positionalCount)
         return std::nullopt;
     for (const auto& required : command->requiredOptions)
-        if (! parsed->has (required))
+        if (! hasAnyOf (*parsed, required))
             return std::nullopt;
     return CommandLine { command->name, std::move (*parsed) };
 }
 
 int run (const juce::StringArray& args)
 {
+    // Asked for, the usage is the answer rather than an error: standard output and success.
+    if (! args.isEmpty() && (args[0] == "--help" || args[0] == "-h"))
+    {
+        std::cout << usageText;
+        return 0;
+    }
+    if (! args.isEmpty() && args[0] == "--version")
+    {
+        std::cout << "vint-ordo-cli " << version::number << "\n";
+        return 0;
+    }
+
     const auto commandLine = parseCommandLine (args);
     if (! commandLine)
         return usage();

@@ -8,6 +8,11 @@ namespace ordo::cli
 int runPorts (const Arguments&)
 {
     auto& layer = midi::ports();
+
+    // An empty list would read as "no keyboard plugged in" when the MIDI system itself is missing.
+    if (const auto unavailable = midi::describeUnavailableMidiSystem (layer); unavailable.isNotEmpty())
+        return fail (unavailable);
+
     for (const auto& name : layer.getInputNames())
         printLine ("in\t" + name);
     for (const auto& name : layer.getOutputNames())

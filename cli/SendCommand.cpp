@@ -1,47 +1,117 @@
 #include "cli/Commands.h"
 
+#include "midi/MidiPortLayer.h"
 #include "model/Karvo.h"
-#include "model/LabelTables.h"
-#include "model/MappingTree.h"
-#include "modes/ControlMode.h"
+#include "startup/ModelStartUp.h"
+#include "upgrader/core/ControllerFamily.h"
 
 namespace ordo::cli
 {
 
+namespace
+{
+    int usageError (const juce::String& text)
+    {
+        fail (text);
+        return 2;
+    }
+
+    /**
+        Starts the device link as the program does (default maps, built-in parameter block, the
+        stored settings) and loads the mapping file; the link is gone again when this goes.
+    */
+    class LoadedMapping
+    {
+    public:
+        explicit LoadedMapping (const juce::String& path)
+        {
+            // Sending a file must not replace the musician's stored mappings with it.
+            startup::StartUpChoices choices;
+            choices.writeSettingsAtExit = false;
+            startUpMap = startup::startModel (choices);
+            link = Karvo::getInstance();
+            if (link == nullptr)
+            {
+                result = juce::Result::fail ("The device link is not available");
+                return;
+            }
+
+            result = link->loadMapping (juce::File::getCurrentWorkingDirectory().getChildFile (path));
+        }
+
+        ~LoadedMapping()
+        {
+            if (link != nullptr)
+                Karvo::deleteInstance();
+        }
+
+        juce::Result sendTo (const juce::String& portName, std::optional<int> productCode)
+        {
+            if (productCode)
+                link->setPid (*productCode);
+            link->setOutputDeviceName (portName);
+            return link->sendMapping();
+        }
+
+        Karvo* link = nullptr;
+        juce::Result result = juce::Result::ok();
+
+    private:
+        std::unique_ptr<MappingTree> startUpMap;
+    };
+
+    int sendToEveryKeyboard (const juce::String& mappingPath)
+    {
+        LoadedMapping mapping (mappingPath);
+        if (mapping.result.failed())
+            return fail (mapping.result.getErrorMessage());
+
+        const auto keyboards = orlo::listVintKeyboards (midi::ports().getOutputNames());
+        if (keyboards.empty())
+            return fail ("No Tastrobox Vint keyboard is connected");
+
+        int failures = 0;
+        for (const auto& keyboard : keyboards)
+        {
+            const auto result = mapping.sendTo (keyboard.portName, keyboard.productCode);
+            printLine (keyboard.portName + "\t" + (result.wasOk() ? juce::String ("Done!") : result.getErrorMessage()));
+            if (result.failed())
+                ++failures;
+        }
+
+        if (failures > 0)
+            return fail ("The mapping did not reach " + juce::String (failures) + " of " +
+                         juce::String ((int) keyboards.size()) + " keyboards");
+        return 0;
+    }
+} // namespace
+
 int runSend (const Arguments& args)
 {
+    if (args.has ("all"))
+    {
+        // Every keyboard gets the code its own name gives: one port or one code would contradict that.
+        if (args.has ("port") || args.has ("product"))
+            return usageError ("--all takes neither --port nor --product");
+        return sendToEveryKeyboard (args.positional()[0]);
+    }
+
     std::optional<int> productCode;
     if (args.has ("product"))
     {
         productCode = Arguments::parseInteger (args.get ("product"));
         if (! productCode)
-        {
-            fail ("--product needs a whole number, not \"" + args.get ("product") + "\"");
-            return 2;
-        }
+            return usageError ("--product needs a whole number, not \"" + args.get ("product") + "\"");
     }
 
-    // The same start as the editor's, so that the parameter block holds what it would hold there.
-    fillProgramAndPitchLabels();
-    const MappingTree startUpMap (ControlMode::cubase);
-    auto* link = Karvo::getInstance();
-    if (link == nullptr)
-        return fail ("The device link is not available");
-
-    // Sending a file must not replace the musician's stored mappings with it.
-    link->setSavesSettingsOnDestruction (false);
-    link->loadSettings();
-
-    auto result = link->loadMapping (juce::File::getCurrentWorkingDirectory().getChildFile (args.positional()[0]));
-    if (result.wasOk())
+    auto result = juce::Result::ok();
     {
-        if (productCode)
-            link->setPid (*productCode);
-        link->setOutputDeviceName (args.get ("port"));
-        result = link->sendMapping();
+        // The same start as the editor's, so that the parameter block holds what it would hold there.
+        LoadedMapping mapping (args.positional()[0]);
+        result = mapping.result;
+        if (result.wasOk())
+            result = mapping.sendTo (args.get ("port"), productCode);
     }
-
-    Karvo::deleteInstance();
 
     if (result.failed())
         return fail (result.getErrorMessage());

@@ -5,6 +5,7 @@
 #include "upgrader/core/FirmwareTransfer.h"
 #include "upgrader/core/MidiInputHandler.h"
 #include "upgrader/core/ProductTable.h"
+#include "upgrader/core/UpgradeTexts.h"
 
 namespace ordo::cli
 {
@@ -23,10 +24,7 @@ namespace
 
         void setUpgradeProgress (int value, int total) override
         {
-            // The last block of an image that is not a whole number of blocks counts a little past
-            // its end: the bar's share stops at full, as the wizard's does.
-            const auto fraction = juce::jmin (1.0, orlo::upgradeProgressFraction (value, total));
-            printLine ("Progress: " + juce::String (100.0 * fraction, 1) + "%");
+            printLine ("Progress: " + juce::String (100.0 * orlo::upgradeProgress (value, total), 1) + "%");
         }
 
         void setStatusText (const juce::String& text) override { printLine (text); }
@@ -70,6 +68,14 @@ int runUpgrade (const Arguments& args)
     auto imageFile = juce::File::getCurrentWorkingDirectory().getChildFile (args.positional()[0]);
     auto portName = args.get ("port");
 
+    // A keyboard already waiting in its bootloader presents a port that does not say which model it is.
+    const bool alreadyInBootloader = orlo::looksLikeUpgradePort (portName);
+    if (alreadyInBootloader && ! args.has ("product"))
+    {
+        fail ("\"" + portName + "\" is a keyboard in firmware-upgrade mode: say which with --product <code>");
+        return 2;
+    }
+
     int productCode = orlo::productFromPortName (portName).getCode();
     if (args.has ("product"))
     {
@@ -82,27 +88,31 @@ int runUpgrade (const Arguments& args)
         productCode = *given;
     }
     if (productCode == orlo::unknownProductCode)
-        return fail ("This device is not able to be upgraded by this software.");
+        return fail (orlo::upgradeTexts::notUpgradable);
 
-    // The upgrade-mode request leaves the keyboard waiting in its bootloader: only an image that
-    // can be written may cause it.
+    // Nothing reaches the keyboard before the image is known to be one the transfer accepts: the
+    // upgrade-mode request would leave it waiting in its bootloader for an image that never comes.
     orlo::FirmwareImage image;
     image.load (imageFile);
     if (auto problem = imageProblem (image))
-        return fail (juce::String (orlo::transferText::wrongFile) + " " + *problem);
+        return fail (juce::String (orlo::transferTexts::wrongFile) + " " + *problem);
 
     auto& clock = orlo::realUpgradeClock();
-    auto outputIndex = midi::ports().getOutputNames().indexOf (portName, false);
-    auto output = outputIndex >= 0 ? midi::ports().openOutput (outputIndex) : nullptr;
-    if (output == nullptr)
-        return fail ("Could not open the MIDI output device: " + portName);
+    auto bootloaderPort = portName;
+    if (! alreadyInBootloader)
+    {
+        auto outputIndex = midi::ports().getOutputNames().indexOf (portName, false);
+        auto output = outputIndex >= 0 ? midi::ports().openOutput (outputIndex) : nullptr;
+        if (output == nullptr)
+            return fail ("Could not open the MIDI output device: " + portName);
 
-    orlo::sendUpgradeModeRequest (*output, productCode, clock);
-    output.reset();
+        orlo::sendUpgradeModeRequest (*output, productCode, clock);
+        output.reset();
 
-    auto bootloaderPort = findBootloaderPort (clock);
-    if (bootloaderPort.isEmpty())
-        return fail ("Please select the unit \"Orlo firmware upgrade\"");
+        bootloaderPort = findBootloaderPort (clock);
+        if (bootloaderPort.isEmpty())
+            return fail (orlo::upgradeTexts::wrongPortText);
+    }
 
     PrintingOwner owner (productCode);
     auto result = juce::Result::ok();
@@ -112,7 +122,7 @@ int runUpgrade (const Arguments& args)
         handler.openDevices (bootloaderPort);
 
         if (! handler.areDevicesOpen())
-            result = juce::Result::fail ("Could not open the selected MIDI input device: " + bootloaderPort);
+            result = juce::Result::fail (orlo::upgradeTexts::openFailedText + bootloaderPort);
         else
             result = handler.upgradeFirmware();
 
@@ -124,7 +134,7 @@ int runUpgrade (const Arguments& args)
     if (result.failed())
         return fail (result.getErrorMessage());
 
-    printLine ("Your firmware has been upgraded!");
+    printLine (orlo::upgradeTexts::successText);
     return 0;
 }
 

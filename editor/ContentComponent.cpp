@@ -1,12 +1,14 @@
 #include "editor/ContentComponent.h"
 
 #include "editor/ControllerPorts.h"
-#include "editor/DeviceSelectComponent.h"
+#include "midi/MidiPortLayer.h"
 #include "model/Karvo.h"
 #include "model/LabelTables.h"
-#include "model/MappingTree.h"
 #include "resources/Artwork.h"
-#include "upgrader/wizard/FirmwareUpgradeComponent.h"
+
+// The panel's construction, look and input: painting, layout, the logo's hover hint and the
+// keys. ContentComponentBoxes.cpp routes the editor boxes; ContentComponentCommands.cpp runs
+// the commands.
 
 namespace
 {
@@ -21,15 +23,6 @@ const juce::Colour panelColour (0xffeeeeee);
 const juce::Colour surfaceFill (0xffc8c8c8);
 const juce::Colour surfaceOutline (0xffbbbbbb);
 const juce::Colour hintFill (0xdfffffff);
-
-void fill (MapComboBox& box, const EditorBoxContent& content)
-{
-    box.clearEntries();
-    for (int i = 0; i < content.entries.size(); ++i)
-        box.addItem (content.entries[i], i + 1);
-    box.getItemValues().addArray (content.itemValues);
-    box.setSelectedItemIndex (content.selectedIndex, juce::dontSendNotification);
-}
 
 bool isRKey (const juce::KeyPress& key)
 {
@@ -117,10 +110,19 @@ ContentComponent::ContentComponent (std::unique_ptr<EditorDialogs> dialogsToUse)
 
     setWantsKeyboardFocus (true);
     setSize (width, height);
+
+    // Called on whatever thread the port layer learns of a change: only hand it over from there.
+    ordo::midi::ports().setPortListChangedCallback ([this] { triggerAsyncUpdate(); });
+    // A keyboard already waiting in firmware-upgrade mode is offered once the window shows.
+    triggerAsyncUpdate();
 }
 
 ContentComponent::~ContentComponent()
 {
+    // Once this returns the port layer no longer calls us; a call already handed over is dropped.
+    ordo::midi::ports().setPortListChangedCallback ({});
+    cancelPendingUpdate();
+
     for (auto* child : surface.getChildren())
         if (auto* button = dynamic_cast<juce::Button*> (child))
             button->removeListener (this);
@@ -231,248 +233,4 @@ bool ContentComponent::keyPressed (const juce::KeyPress& key)
 
     // Never consumed: the window closes the program on Escape and must see every key.
     return false;
-}
-
-//==============================================================================
-void ContentComponent::buttonClicked (juce::Button* button)
-{
-    if (button == &connectButton)
-        connect();
-    else if (button == &sendButton)
-        sendData();
-    else if (button == &loadButton)
-        loadFile();
-    else if (button == &saveButton)
-        saveFile();
-    else if (button == &upgradeButton)
-        startFirmwareUpgrade();
-    else if (auto* control = dynamic_cast<MappableButton*> (button))
-        if (control->getParentComponent() == &surface && control->isEnabled())
-            selectControl (*control);
-}
-
-void ContentComponent::comboBoxChanged (juce::ComboBox* box)
-{
-    if (box == &modelBox)
-    {
-        const auto index = modelBox.getSelectedId() - 1;
-        if (index < 0)
-            return;
-
-        surface.setKeyboardImage (index);
-        if (auto* link = Karvo::getInstance())
-            link->setPid (productCodeOfModel (index));
-    }
-    else if (box == &modeBox)
-    {
-        if (modeBox.getSelectedItemIndex() < 0)
-            return;
-
-        if (auto* link = Karvo::getInstance())
-            link->setCurrentMode (modeBox.getSelectedMode());
-        refreshSurface();
-    }
-    else if (auto* editorBox = dynamic_cast<MapComboBox*> (box))
-    {
-        applyEdit (*editorBox);
-    }
-}
-
-void ContentComponent::applyEdit (MapComboBox& box)
-{
-    auto* control = getSelectedControl();
-    const auto v = box.getSelectedId();
-    if (control == nullptr || v <= 0)
-        return;
-
-    const auto e = v - 1;
-    const bool keyboard = control->getControlId() == 1;
-
-    if (&box == &msgTypeBox)
-    {
-        control->setCurve (e);
-        fill (messageBox, viewFor (*control).message);
-    }
-    else if (&box == &channelBox)
-    {
-        control->setChannel (v);
-    }
-    else if (&box == &messageBox)
-    {
-        if (keyboard)
-            control->setOctave (v + 3);
-        else
-            control->setMessageValue (messageBox.getSelectedValue());
-    }
-    else if (&box == &sustainBox)
-    {
-        if (keyboard)
-            control->setTransposition (e);
-        else if (control->getControlId() == 2)
-            control->setSustainPolarity (e);
-    }
-}
-
-//==============================================================================
-void ContentComponent::selectControl (MappableButton& control)
-{
-    deselectAllControls();
-    control.setToggleState (true, juce::dontSendNotification);
-    if (control.isShowing())
-        control.grabKeyboardFocus();
-    showControlInEditor (control);
-}
-
-MappableButton* ContentComponent::getSelectedControl()
-{
-    for (auto* child : surface.getChildren())
-        if (auto* control = dynamic_cast<MappableButton*> (child))
-            if (control->getToggleState())
-                return control;
-
-    return nullptr;
-}
-
-void ContentComponent::deselectAllControls()
-{
-    for (auto* child : surface.getChildren())
-        if (auto* control = dynamic_cast<MappableButton*> (child))
-            control->setToggleState (false, juce::dontSendNotification);
-}
-
-ControlEditorView ContentComponent::viewFor (MappableButton& control) const
-{
-    const auto mode = currentControlMode();
-    return editorViewFor (control.getControlId(), control.getMessageType(), control.getSustainPolarity(), mode,
-                          parameterBlock());
-}
-
-void ContentComponent::showControlInEditor (MappableButton& control)
-{
-    showView (viewFor (control));
-}
-
-void ContentComponent::showView (const ControlEditorView& view)
-{
-    msgTypeCaption.setText (view.msgTypeCaption, juce::dontSendNotification);
-    messageCaption.setText (view.messageCaption, juce::dontSendNotification);
-    sustainCaption.setText (view.sustainCaption, juce::dontSendNotification);
-
-    msgTypeBox.setEnabled (view.msgType.enabled);
-    channelBox.setEnabled (view.channel.enabled);
-    messageBox.setEnabled (view.message.enabled);
-    sustainBox.setEnabled (view.sustain.enabled);
-
-    fill (channelBox, view.channel);
-    fill (msgTypeBox, view.msgType);
-    fill (messageBox, view.message);
-    fill (sustainBox, view.sustain);
-}
-
-void ContentComponent::refreshSurface()
-{
-    surface.bindControls();
-    modeBox.showMode (currentControlMode());
-
-    if (auto* control = getSelectedControl())
-        showControlInEditor (*control);
-}
-
-void ContentComponent::resetCurrentMap()
-{
-    if (auto* link = Karvo::getInstance())
-    {
-        const auto map = link->getCurrentMap();
-        if (map.isValid())
-            MappingTree (map).fillDefaults();
-    }
-    refreshSurface();
-}
-
-//==============================================================================
-void ContentComponent::showModel (int productCode)
-{
-    const auto index = modelIndexOf (productCode);
-    // A code outside the family keeps the picture; the box then shows no model.
-    surface.setKeyboardImage (index);
-    modelBox.setSelectedItemIndex (index, juce::dontSendNotification);
-}
-
-void ContentComponent::adoptDetectedProduct()
-{
-    const auto code = productCodeOfPort (selectedDeviceName());
-    if (modelIndexOf (code) < 0)
-        return;
-
-    if (auto* link = Karvo::getInstance())
-        link->setPid (code);
-    showModel (code);
-}
-
-void ContentComponent::connect()
-{
-    if (selectedDeviceName().isEmpty())
-        selectedDeviceName() = findDefaultDeviceName();
-
-    DeviceSelectComponent chooser;
-    const auto result = dialogs->runDeviceChooser (chooser, *this);
-
-    if (result > 0)
-        if (auto* link = Karvo::getInstance())
-            link->setOutputDeviceName (chooser.getChosenName());
-
-    adoptDetectedProduct();
-}
-
-void ContentComponent::sendData()
-{
-    if (selectedDeviceName().isEmpty())
-    {
-        selectedDeviceName() = findDefaultDeviceName();
-        adoptDetectedProduct();
-    }
-
-    auto result = juce::Result::fail ("No device selected");
-    if (auto* link = Karvo::getInstance())
-    {
-        link->setOutputDeviceName (selectedDeviceName());
-        result = link->sendMapping();
-    }
-
-    dialogs->showWarning ("Send Mapping", result.failed() ? result.getErrorMessage() : juce::String ("Done!"));
-}
-
-void ContentComponent::loadFile()
-{
-    const auto file = dialogs->chooseMappingToLoad();
-    if (file == juce::File())
-        return;
-
-    if (auto* link = Karvo::getInstance())
-    {
-        link->loadMapping (file);
-        showModel (link->getPid());
-    }
-    refreshSurface();
-}
-
-void ContentComponent::saveFile()
-{
-    const auto file = dialogs->chooseMappingToSave();
-    if (file == juce::File())
-        return;
-
-    if (auto* link = Karvo::getInstance())
-        link->saveMapping (file);
-}
-
-void ContentComponent::openAboutBox()
-{
-    dialogs->openAboutBox (*this);
-}
-
-void ContentComponent::startFirmwareUpgrade()
-{
-    auto* link = Karvo::getInstance();
-    orlo::runWizardDialogModal (link != nullptr ? link->getPid() : orlo::unknownProductCode, this, true, true);
 }

@@ -6,6 +6,7 @@
 #include "editor/EditorDialogs.h"
 #include "editor/MapComboBox.h"
 #include "editor/MixerSection.h"
+#include "editor/RecoveryOffer.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <memory>
@@ -15,7 +16,10 @@
     the four editor boxes of the selected control and the commands. Everything it changes lives
     in the device link (Karvo) and the parameter block; the panel only routes the user's actions.
 */
-class ContentComponent : public juce::Component, public juce::Button::Listener, public juce::ComboBox::Listener
+class ContentComponent : public juce::Component,
+                         public juce::Button::Listener,
+                         public juce::ComboBox::Listener,
+                         private juce::AsyncUpdater
 {
 public:
     /** With dialogs of the caller's choosing (tests run the panel without a display). */
@@ -51,6 +55,16 @@ public:
     /** "Firmware Upgrade": the upgrade wizard runs from here, with the current product code. */
     void startFirmwareUpgrade();
 
+    /**
+        The ports changed (handed over to the message thread): the detection of the start runs
+        again and the model follows a keyboard plugged in, unless the user chose otherwise; a
+        keyboard that appears in firmware-upgrade mode brings up the offer to finish its upgrade.
+    */
+    void portListChanged();
+
+    /** The upgrade wizard for a keyboard waiting in firmware-upgrade mode, with the stored product code. */
+    void finishInterruptedUpgrade();
+
     // The children, for the tests that drive the panel without a display.
     MixerSection& getSurface() noexcept { return surface; }
     MapComboBox& getModelBox() noexcept { return modelBox; }
@@ -72,6 +86,8 @@ public:
     static constexpr int height = 473;
 
 private:
+    void handleAsyncUpdate() override { portListChanged(); }
+    void offerRecoveryIfWaiting();
     void connect();
     void sendData();
     void loadFile();
@@ -93,6 +109,11 @@ private:
     CommandButton saveButton, loadButton, sendButton, upgradeButton, connectButton;
     MixerSection surface;
     bool logoHovered = false;
+    bool deviceChosenWithConnect = false; // "Connect" confirmed a port: it is not replaced when ports change
+    bool modelChosenByUser = false;       // the model box was set by hand: ports plugged in do not change it
+    bool upgradeWizardOpen = false;       // ports come and go under an upgrade: that is no cause for an offer
+    bool recoveryOfferShowing = false;
+    RecoveryOfferState recoveryOfferState;
     std::unique_ptr<juce::TooltipWindow> tooltips;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ContentComponent)

@@ -1,18 +1,29 @@
 #include "editor/DeviceSelectComponent.h"
 
 #include "editor/ControllerPorts.h"
+#include "midi/MidiPortLayer.h"
 
 DeviceSelectComponent::DeviceSelectComponent()
-    : DeviceSelectComponent (listControllerPorts())
+    : DeviceSelectComponent (listControllerPorts(), ordo::midi::describeUnavailableMidiSystem (ordo::midi::ports()))
 {
 }
 
-DeviceSelectComponent::DeviceSelectComponent (const juce::StringArray& controllerPorts)
+DeviceSelectComponent::DeviceSelectComponent (const juce::StringArray& controllerPorts, const juce::String& noticeText)
     : juce::Component ("DeviceSelectComponent")
 {
     chosenName = selectedDeviceName();
 
+    systemNotice.setText (noticeText, juce::dontSendNotification);
+    systemNotice.setJustificationType (juce::Justification::centredLeft);
+    addChildComponent (systemNotice);
+    systemNotice.setVisible (noticeText.isNotEmpty());
+
     portList.addItemList (controllerPorts, 1);
+    if (controllerPorts.isEmpty() && noticeText.isNotEmpty())
+    {
+        portList.setTextWhenNothingSelected (noticeText);
+        portList.setTextWhenNoChoicesAvailable (noticeText);
+    }
     if (controllerPorts.size() > 0)
         portList.setSelectedItemIndex (juce::jmax (0, controllerPorts.indexOf (chosenName)),
                                        juce::dontSendNotification);
@@ -40,6 +51,7 @@ void DeviceSelectComponent::resized()
     const auto w = getWidth();
     const auto h = getHeight();
     portList.setBounds (8, h / 2 - 24, w - 16, 24);
+    systemNotice.setBounds (8, 8, w - 16, portList.getY() - 16);
     cancelButton.setBounds (w - 110, h - 40, 100, 30);
     connectButton.setBounds (w - 210, h - 40, 100, 30);
 }

@@ -9,11 +9,14 @@
 class DeviceSelectComponent : public juce::Component, public juce::Button::Listener, public juce::ComboBox::Listener
 {
 public:
-    /** Reads the controller ports from the process-wide port layer. */
+    /** Reads the controller ports, and whether there is a MIDI system at all, from the process-wide port layer. */
     DeviceSelectComponent();
 
-    /** Offers these port names (already filtered by the caller). */
-    explicit DeviceSelectComponent (const juce::StringArray& controllerPorts);
+    /**
+        Offers these port names (already filtered by the caller). A non-empty notice (a missing
+        MIDI system) is shown above the list, so that an empty list is not taken for "no keyboard".
+    */
+    explicit DeviceSelectComponent (const juce::StringArray& controllerPorts, const juce::String& systemNotice = {});
 
     ~DeviceSelectComponent() override;
 
@@ -21,6 +24,7 @@ public:
     const juce::String& getChosenName() const noexcept { return chosenName; }
 
     juce::ComboBox& getPortList() noexcept { return portList; }
+    juce::Label& getSystemNotice() noexcept { return systemNotice; }
     juce::Button& getConnectButton() noexcept { return connectButton; }
     juce::Button& getCancelButton() noexcept { return cancelButton; }
 
@@ -33,6 +37,7 @@ private:
     void cancel();
 
     juce::String chosenName;
+    juce::Label systemNotice;
     juce::ComboBox portList;
     juce::TextButton cancelButton { "Cancel" };
     juce::TextButton connectButton { "Connect" };

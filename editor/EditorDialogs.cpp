@@ -1,6 +1,8 @@
 #include "editor/EditorDialogs.h"
 
 #include "editor/DeviceSelectComponent.h"
+#include "editor/RecoveryOffer.h"
+#include "upgrader/wizard/RecoveryWizard.h"
 
 namespace
 {
@@ -46,4 +48,17 @@ void ModalEditorDialogs::openAboutBox (juce::Component& centreAround)
 {
     if (openAbout != nullptr)
         openAbout (centreAround);
+}
+
+void ModalEditorDialogs::offerRecovery (std::function<void (bool accepted)> answer)
+{
+    juce::AlertWindow::showOkCancelBox (
+        juce::MessageBoxIconType::NoIcon, recoveryOffer::title, recoveryOffer::text, recoveryOffer::acceptButton,
+        recoveryOffer::declineButton, nullptr,
+        juce::ModalCallbackFunction::create ([answer = std::move (answer)] (int result) { answer (result == 1); }));
+}
+
+void ModalEditorDialogs::runRecoveryWizard (int lastKnownProductCode, juce::Component& centreAround)
+{
+    orlo::runRecoveryWizardDialogModal (lastKnownProductCode, &centreAround);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <juce_gui_basics/juce_gui_basics.h>
 
 class DeviceSelectComponent;
@@ -27,6 +28,12 @@ public:
 
     /** Opens the About box without blocking. */
     virtual void openAboutBox (juce::Component& centreAround) = 0;
+
+    /** Offers to finish an upgrade without blocking; the answer (true: accepted) comes on the message thread. */
+    virtual void offerRecovery (std::function<void (bool accepted)> answer) = 0;
+
+    /** The upgrade wizard for a keyboard waiting in firmware-upgrade mode, modal, centred around the panel. */
+    virtual void runRecoveryWizard (int lastKnownProductCode, juce::Component& centreAround) = 0;
 };
 
 class ModalEditorDialogs : public EditorDialogs
@@ -42,6 +49,8 @@ public:
     juce::File chooseMappingToSave() override;
     int runDeviceChooser (DeviceSelectComponent& chooser, juce::Component& centreAround) override;
     void openAboutBox (juce::Component& centreAround) override;
+    void offerRecovery (std::function<void (bool accepted)> answer) override;
+    void runRecoveryWizard (int lastKnownProductCode, juce::Component& centreAround) override;
 
 private:
     AboutBoxOpener openAbout;

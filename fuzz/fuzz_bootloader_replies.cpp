@@ -160,8 +160,8 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
         }
         else
         {
-            static const juce::StringArray failures { transferText::noConnect, transferText::noErase,
-                                                      transferText::noWrite, transferText::powerCycle };
+            static const juce::StringArray failures { transferTexts::noConnect, transferTexts::noErase,
+                                                      transferTexts::noWrite, transferTexts::powerCycle };
             ORDO_FUZZ_CHECK (failures.contains (result.getErrorMessage()));
         }
         // Every wait ends: at most one wait period per command and two per block.

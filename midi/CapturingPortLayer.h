@@ -27,6 +27,10 @@ public:
     {
         inner->setPortListChangedCallback (std::move (callback));
     }
+    juce::String getOutputNameFor (const juce::String& inputName) override
+    {
+        return inner->getOutputNameFor (inputName);
+    }
 
     /** Shared with the open ports, which may outlive this layer. */
     class Recorder;

@@ -2,17 +2,60 @@
 
 #include <juce_audio_devices/juce_audio_devices.h>
 
+#if JUCE_LINUX
+#include <alsa/asoundlib.h>
+#include <cerrno>
+#include <mutex>
+#endif
+
 namespace ordo::midi
 {
 
 namespace
 {
+#if JUCE_LINUX
+    // ALSA reports every failure on standard error itself ("ALSA lib seq_hw.c ... failed"); the
+    // program says what is missing in its own words instead (checkAvailable).
+    void ignoreAlsaLibraryMessage (const char*, int, const char*, int, const char*, ...) {}
+
+    void silenceAlsaLibraryMessages()
+    {
+        static std::once_flag once;
+        std::call_once (once, [] { snd_lib_error_set_handler (&ignoreAlsaLibraryMessage); });
+    }
+
+    const char* const sequencerDevice = "/dev/snd/seq";
+#endif
+
+    /**
+        JUCE's Linux MIDI code keeps one sequencer client in a plain static and makes or drops it
+        on every listing, opening and closing. The watcher thread lists too, so every call into
+        JUCE's device functions goes through this one lock.
+    */
+    std::mutex& juceDeviceLock()
+    {
+        static std::mutex lock;
+        return lock;
+    }
+
     juce::StringArray namesOf (const juce::Array<juce::MidiDeviceInfo>& devices)
     {
         juce::StringArray names;
         for (const auto& device : devices)
             names.add (device.name);
         return names;
+    }
+
+    juce::Array<juce::MidiDeviceInfo> availableInputs()
+    {
+        const std::lock_guard<std::mutex> lock (juceDeviceLock());
+        return juce::MidiInput::getAvailableDevices();
+    }
+
+    juce::Array<juce::MidiDeviceInfo> availableOutputs()
+    {
+        const std::lock_guard<std::mutex> lock (juceDeviceLock());
+        return juce::MidiOutput::getAvailableDevices();
     }
 
     class JuceOutput : public MidiOutputPort
@@ -22,6 +65,12 @@ namespace
             : output (std::move (device))
             , name (std::move (portName))
         {
+        }
+
+        ~JuceOutput() override
+        {
+            const std::lock_guard<std::mutex> lock (juceDeviceLock());
+            output.reset();
         }
 
         juce::String getName() const override { return name; }
@@ -48,18 +97,29 @@ namespace
         ~JuceInput() override
         {
             // Stops JUCE's MIDI thread from calling us before the members go.
+            const std::lock_guard<std::mutex> lock (juceDeviceLock());
             input.reset();
         }
 
         bool open (const juce::String& identifier)
         {
+            const std::lock_guard<std::mutex> lock (juceDeviceLock());
             input = juce::MidiInput::openDevice (identifier, this);
             return input != nullptr;
         }
 
         juce::String getName() const override { return name; }
-        void start() override { input->start(); }
-        void stop() override { input->stop(); }
+        void start() override
+        {
+            const std::lock_guard<std::mutex> lock (juceDeviceLock());
+            input->start();
+        }
+
+        void stop() override
+        {
+            const std::lock_guard<std::mutex> lock (juceDeviceLock());
+            input->stop();
+        }
 
     private:
         void handleIncomingMidiMessage (juce::MidiInput*, const juce::MidiMessage& message) override
@@ -71,25 +131,121 @@ namespace
         ordo::midi::MidiInputCallback& destination;
         std::unique_ptr<juce::MidiInput> input;
     };
+
+    /** Names and identifiers of both lists: a keyboard plugged out and in again gets new identifiers. */
+    juce::StringArray listSnapshot()
+    {
+        juce::StringArray snapshot;
+        for (const auto& device : availableInputs())
+            snapshot.add ("in\t" + device.name + "\t" + device.identifier);
+        for (const auto& device : availableOutputs())
+            snapshot.add ("out\t" + device.name + "\t" + device.identifier);
+        return snapshot;
+    }
 } // namespace
+
+JuceMidiBackend::JuceMidiBackend()
+{
+#if JUCE_LINUX
+    // Before JUCE first reaches ALSA, which happens only through this backend.
+    silenceAlsaLibraryMessages();
+#endif
+}
+
+juce::Result JuceMidiBackend::checkAvailable()
+{
+#if JUCE_LINUX
+    snd_seq_t* sequencer = nullptr;
+    const int error = snd_seq_open (&sequencer, "default", SND_SEQ_OPEN_DUPLEX, 0);
+    if (error == 0)
+    {
+        snd_seq_close (sequencer);
+        return juce::Result::ok();
+    }
+    if (error == -ENOENT)
+        return juce::Result::fail (juce::String ("the ALSA sequencer ") + sequencerDevice + " is missing");
+    return juce::Result::fail (juce::String ("the ALSA sequencer ") + sequencerDevice +
+                               " cannot be opened: " + snd_strerror (error));
+#else
+    return juce::Result::ok();
+#endif
+}
+
+/** Reads the port lists once per interval and calls the callback when they differ from the last reading. */
+class JuceMidiBackend::ListWatcher : private juce::Thread
+{
+public:
+    explicit ListWatcher (std::function<void()> callbackToUse)
+        : juce::Thread ("MIDI port list watcher")
+        , callback (std::move (callbackToUse))
+        , lastSnapshot (listSnapshot())
+    {
+        startThread();
+    }
+
+    ~ListWatcher() override
+    {
+        signalThreadShouldExit();
+        notify();
+        stopThread (-1);
+    }
+
+private:
+    void run() override
+    {
+        while (! threadShouldExit())
+        {
+            wait (pollIntervalMs);
+            if (threadShouldExit())
+                return;
+
+            auto snapshot = listSnapshot();
+            if (snapshot == lastSnapshot)
+                continue;
+            lastSnapshot = std::move (snapshot);
+            callback();
+        }
+    }
+
+    const std::function<void()> callback;
+    juce::StringArray lastSnapshot;
+};
+
+JuceMidiBackend::~JuceMidiBackend()
+{
+    setPortListChangedCallback ({});
+}
+
+void JuceMidiBackend::setPortListChangedCallback (std::function<void()> callback)
+{
+    const std::lock_guard<std::mutex> lock (watcherMutex);
+    // The old watcher's thread has ended before a new one starts: never two callers at once.
+    watcher.reset();
+    if (callback)
+        watcher = std::make_unique<ListWatcher> (std::move (callback));
+}
 
 juce::StringArray JuceMidiBackend::getInputNames()
 {
-    return namesOf (juce::MidiInput::getAvailableDevices());
+    return namesOf (availableInputs());
 }
 
 juce::StringArray JuceMidiBackend::getOutputNames()
 {
-    return namesOf (juce::MidiOutput::getAvailableDevices());
+    return namesOf (availableOutputs());
 }
 
 std::unique_ptr<MidiOutputPort> JuceMidiBackend::openOutput (int index)
 {
-    auto devices = juce::MidiOutput::getAvailableDevices();
+    auto devices = availableOutputs();
     if (! juce::isPositiveAndBelow (index, devices.size()))
         return nullptr;
 
-    auto device = juce::MidiOutput::openDevice (devices[index].identifier);
+    std::unique_ptr<juce::MidiOutput> device;
+    {
+        const std::lock_guard<std::mutex> lock (juceDeviceLock());
+        device = juce::MidiOutput::openDevice (devices[index].identifier);
+    }
     if (device == nullptr)
         return nullptr;
     return std::make_unique<JuceOutput> (std::move (device), devices[index].name);
@@ -97,7 +253,7 @@ std::unique_ptr<MidiOutputPort> JuceMidiBackend::openOutput (int index)
 
 std::unique_ptr<MidiInputPort> JuceMidiBackend::openInput (int index, MidiInputCallback& callback)
 {
-    auto devices = juce::MidiInput::getAvailableDevices();
+    auto devices = availableInputs();
     if (! juce::isPositiveAndBelow (index, devices.size()))
         return nullptr;
 

@@ -31,6 +31,12 @@ namespace
     }
 } // namespace
 
+juce::String describeUnavailableMidiSystem (MidiPortLayer& layer)
+{
+    const auto available = layer.checkAvailable();
+    return available.wasOk() ? juce::String() : "No MIDI system: " + available.getErrorMessage();
+}
+
 MidiPortLayer& ports()
 {
     auto& holder = processWideLayer();

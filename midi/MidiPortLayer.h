@@ -63,7 +63,20 @@ public:
         empty function stops the calls. A backend that cannot tell never calls it.
     */
     virtual void setPortListChangedCallback (std::function<void()> callback) { juce::ignoreUnused (callback); }
+
+    /**
+        The output that belongs to the same device as this input. Most systems give a device's
+        input and output one name, so by default it is the same name; a system that names each
+        port apart (JACK's "client:port") pairs them here. Empty when the device has no output.
+    */
+    virtual juce::String getOutputNameFor (const juce::String& inputName) { return inputName; }
 };
+
+/**
+    The line the programs show when this layer's MIDI system cannot be reached at all ("No MIDI
+    system: " and what is missing); empty when it can.
+*/
+juce::String describeUnavailableMidiSystem (MidiPortLayer& layer);
 
 /** Makes the process-wide port layer when it is first needed. */
 using PortLayerFactory = std::unique_ptr<MidiPortLayer> (*)();

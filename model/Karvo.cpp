@@ -242,11 +242,15 @@ juce::Result Karvo::saveMapping (const juce::File& file)
 
 juce::Result Karvo::sendMapping()
 {
+    // Without a MIDI system, "no device" would send the musician looking for the wrong fault.
+    auto& layer = ordo::midi::ports();
+    if (const auto unavailable = ordo::midi::describeUnavailableMidiSystem (layer); unavailable.isNotEmpty())
+        return juce::Result::fail (unavailable);
+
     const auto& name = impl->outputDeviceName;
     if (name.isEmpty())
         return juce::Result::fail ("No device selected");
 
-    auto& layer = ordo::midi::ports();
     const int index = layer.getOutputNames().indexOf (name);
     if (index < 0)
         return juce::Result::fail (name + ": device does not exist");

@@ -2,19 +2,9 @@
 
 #include "modes/ModeRules.h"
 
-juce::MidiMessage leadInMessage()
-{
-    return juce::MidiMessage (0x8F, 0x7F, 0x7F);
-}
-
 juce::MidiMessage closingMessage()
 {
     return juce::MidiMessage (0x9E, 0x7F, 0x7F);
-}
-
-juce::MidiMessage nibbleMessage (juce::uint8 dataByte)
-{
-    return juce::MidiMessage (0x9F, (dataByte >> 4) & 0x0F, dataByte & 0x0F);
 }
 
 juce::MidiMessage modeSelectMessage (int productCode, ControlMode mode)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "midi/MessageFraming.h"
 #include "model/ParameterBlock.h"
 #include "modes/ControlMode.h"
 
@@ -20,9 +21,12 @@ struct TransmissionStep
     int pauseAfterMs = 0;
 };
 
-juce::MidiMessage leadInMessage();
+// The framing shared with the firmware transfer.
+using ordo::midi::leadInMessage;
+using ordo::midi::nibbleMessage;
+
+/** 9E 7F 7F: ends a mapping transmission. */
 juce::MidiMessage closingMessage();
-juce::MidiMessage nibbleMessage (juce::uint8 dataByte);
 
 /** The system-exclusive message naming the model and the control mode. */
 juce::MidiMessage modeSelectMessage (int productCode, ControlMode mode);

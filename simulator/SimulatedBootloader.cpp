@@ -136,8 +136,10 @@ std::vector<BootloaderAction> SimulatedBootloader::handleBlock (const Bootloader
     if (faults.dropBlockAck != counter)
         actions.push_back (
             reply (writeCommand, ackVelocity, faults.lateBlockAck == counter ? FaultPlan::lateAckDelayMs : 0));
-    if (faults.unplugAfterBlock == counter)
+    // The cable is pulled once: after plugging in again the next session runs to its end.
+    if (faults.unplugAfterBlock == counter && ! cablePulled)
     {
+        cablePulled = true;
         BootloaderAction unplug;
         unplug.kind = BootloaderAction::Kind::unplug;
         actions.push_back (unplug);

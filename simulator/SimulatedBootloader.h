@@ -64,6 +64,7 @@ private:
     int nextBlock = 0;
     int blocksWritten = 0;
     std::vector<juce::uint8> written;
+    bool cablePulled = false; // outlives the session: begin() leaves it alone
 };
 
 } // namespace ordo::simulator

@@ -9,11 +9,14 @@ namespace ordo::simulator
 
 const juce::String SimulatedController::bootloaderPortName { "Orlo firmware upgrade" };
 
-SimulatedController::SimulatedController (juce::String portName, FaultPlan faults)
+SimulatedController::SimulatedController (juce::String portName, FaultPlan faults, Mode startMode)
     : normalPortName (std::move (portName))
     , productCode (orlo::productFromPortName (normalPortName).getCode())
+    , mode (startMode)
     , bootloader (productCode, faults, errors)
 {
+    if (mode == Mode::bootloader)
+        bootloader.begin();
 }
 
 std::vector<ControllerOutput> SimulatedController::feed (const juce::MidiMessage& message)
@@ -80,6 +83,12 @@ std::vector<ControllerOutput> SimulatedController::feed (RawMessage message)
     return outputs;
 }
 
+void SimulatedController::startInBootloader()
+{
+    mode = Mode::bootloader;
+    bootloader.begin();
+}
+
 void SimulatedController::install()
 {
     // A reset with nothing erased leaves the old firmware in place.
@@ -98,6 +107,14 @@ void SimulatedController::finish()
 {
     if (mode == Mode::normal)
         transmissions.finish();
+}
+
+void SimulatedController::restart()
+{
+    if (mode == Mode::normal)
+        transmissions.finish();
+    else
+        bootloader.begin();
 }
 
 juce::var SimulatedController::toJson() const

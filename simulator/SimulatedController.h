@@ -41,14 +41,25 @@ public:
 
     static const juce::String bootloaderPortName;
 
-    SimulatedController (juce::String normalPortName, FaultPlan faults);
+    /** Starting in the bootloader stands for a keyboard left there by an upgrade that did not finish. */
+    SimulatedController (juce::String normalPortName, FaultPlan faults, Mode startMode = Mode::normal);
 
     /** One message the host sent to the controller's current port. */
     std::vector<ControllerOutput> feed (const juce::MidiMessage& message);
     std::vector<ControllerOutput> feed (RawMessage message);
 
+    /** Puts it in firmware-upgrade mode before anything is sent, as a keyboard a failed upgrade left there. */
+    void startInBootloader();
+
     /** The process ends: an unfinished transmission counts as an error. */
     void finish();
+
+    /**
+        Power comes back after the ports vanished: the controller starts again in the mode it was
+        in, the bootloader with a fresh session (what was erased stays erased), normal mode
+        without whatever transmission was under way.
+    */
+    void restart();
 
     Mode getMode() const { return mode; }
     int getProductCode() const { return productCode; }

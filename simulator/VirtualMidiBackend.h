@@ -13,10 +13,13 @@ class SimulatedController;
 namespace ordo::midi
 {
 
+class VirtualDeliveryCore;
+
 /**
     In-process ports without hardware. The first port (input and output) is the simulated
-    controller's, named after its current mode; the extra ports lead nowhere. The controller's
-    replies reach open inputs on this backend's own delivery thread, in order.
+    controller's, named after its current mode (a test may add further controllers, whose ports
+    follow); the extra ports lead nowhere. The controllers' replies reach open inputs on this
+    backend's own delivery thread, in order.
 */
 class VirtualMidiBackend : public MidiPortLayer
 {
@@ -31,17 +34,29 @@ public:
     std::unique_ptr<MidiOutputPort> openOutput (int index) override;
     std::unique_ptr<MidiInputPort> openInput (int index, MidiInputCallback& callback) override;
 
-    /** Calls the function with the controller locked (for tests and diagnostics). */
+    /** Called when the controller switches between normal and firmware-upgrade mode, is unplugged or plugged in. */
+    void setPortListChangedCallback (std::function<void()> callback) override;
+
+    /**
+        Plugs a controller in again after the unplug fault took its ports away (for tests): it comes
+        back in the mode it was in, so one cut off during an upgrade waits in its bootloader.
+        False when it was not unplugged.
+    */
+    bool plugIn (int controller = 0);
+
+    /** Calls the function with the first controller locked (for tests and diagnostics). */
     void inspectController (const std::function<void (const simulator::SimulatedController&)>& inspector);
+
+    /** The same for the controller at this index (0 is the first, then the additional devices in order). */
+    void inspectController (int controller,
+                            const std::function<void (const simulator::SimulatedController&)>& inspector);
 
     /** Waits until every reply queued so far has been delivered, or the time is up; true when it was. */
     bool waitUntilIdle (int timeoutMs);
 
-    /** The ports and the controller, shared with open ports that may outlive the backend. */
-    class Core;
-
 private:
-    std::shared_ptr<Core> core;
+    // The ports and the controller, shared with open ports that may outlive the backend.
+    std::shared_ptr<VirtualDeliveryCore> core;
 };
 
 } // namespace ordo::midi

@@ -25,6 +25,13 @@ juce::File VirtualSetup::fileFrom (const juce::String& path)
     return juce::File::getCurrentWorkingDirectory().getChildFile (path);
 }
 
+simulator::SimulatedController::Mode VirtualSetup::startModeFrom (const juce::String& text)
+{
+    // An unknown word must not strand a test's keyboard in its bootloader: normal is the safe side.
+    return text.trim().equalsIgnoreCase ("bootloader") ? simulator::SimulatedController::Mode::bootloader
+                                                       : simulator::SimulatedController::Mode::normal;
+}
+
 VirtualSetup VirtualSetup::fromEnvironment()
 {
     auto env = [] (const char* name) { return juce::SystemStats::getEnvironmentVariable (name, {}); };
@@ -34,6 +41,7 @@ VirtualSetup VirtualSetup::fromEnvironment()
     setup.extraPorts = parsePortList (env ("ORDO_VIRTUAL_PORTS"));
     setup.faults = simulator::FaultPlan::parse (env ("ORDO_VIRTUAL_FAULTS"));
     setup.stateFile = fileFrom (env ("ORDO_VIRTUAL_STATE"));
+    setup.startMode = startModeFrom (env ("ORDO_VIRTUAL_START"));
     return setup;
 }
 

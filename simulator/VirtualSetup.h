@@ -1,11 +1,12 @@
 #pragma once
 
 #include "simulator/FaultPlan.h"
+#include "simulator/SimulatedController.h"
 
 namespace ordo::midi
 {
 
-/** How the virtual backend is set up: the simulated controller's name, extra ports, faults, state file. */
+/** How the virtual backend is set up: the simulated controller's name, extra ports, faults, state file, start mode. */
 struct VirtualSetup
 {
     static constexpr const char* defaultDeviceName = "Tastrobox 5 Vint";
@@ -14,9 +15,20 @@ struct VirtualSetup
     juce::StringArray extraPorts;
     simulator::FaultPlan faults;
     juce::File stateFile; // none when it is juce::File()
+    simulator::SimulatedController::Mode startMode = simulator::SimulatedController::Mode::normal;
 
-    /** From ORDO_VIRTUAL_DEVICE, ORDO_VIRTUAL_PORTS, ORDO_VIRTUAL_FAULTS and ORDO_VIRTUAL_STATE. */
+    /**
+        Further simulated controllers, for tests that need several keyboards (the environment
+        names one): each has ports of its own after the first one's, the same faults and start
+        mode, and writes no state file.
+    */
+    juce::StringArray additionalDevices;
+
+    /** From ORDO_VIRTUAL_DEVICE, ORDO_VIRTUAL_PORTS, ORDO_VIRTUAL_FAULTS, ORDO_VIRTUAL_STATE and ORDO_VIRTUAL_START. */
     static VirtualSetup fromEnvironment();
+
+    /** "bootloader" (letter case and surrounding blanks ignored) starts there; anything else in normal mode. */
+    static simulator::SimulatedController::Mode startModeFrom (const juce::String& text);
 
     /** Names separated by ";", kept as written; empty and blank entries are dropped. */
     static juce::StringArray parsePortList (const juce::String& text);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "midi/MessageFraming.h"
+
 #include <juce_core/juce_core.h>
 #include <optional>
 
@@ -17,9 +19,9 @@ struct RawMessage
     {
         return size == 3 && data[0] == b0 && data[1] == b1 && data[2] == b2;
     }
-    bool isLeadIn() const { return is (0x8F, 0x7F, 0x7F); }
+    bool isLeadIn() const { return is (midi::leadInStatus, midi::leadInDataByte, midi::leadInDataByte); }
     bool isClosing() const { return is (0x9E, 0x7F, 0x7F); }
-    bool isNibble() const { return size == 3 && data[0] == 0x9F; }
+    bool isNibble() const { return size == 3 && data[0] == midi::nibbleStatus; }
     bool isSysex() const { return size >= 2 && data[0] == 0xF0 && data[size - 1] == 0xF7; }
     bool isRealtime() const { return size == 1 && data[0] >= 0xF8; }
 

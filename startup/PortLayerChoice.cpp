@@ -1,6 +1,7 @@
 #include "startup/PortLayerChoice.h"
 
 #include "midi/CapturingPortLayer.h"
+#include "midi/JackMidiBackend.h"
 #include "midi/JuceMidiBackend.h"
 #include "simulator/VirtualMidiBackend.h"
 
@@ -10,8 +11,11 @@ namespace ordo::startup
 std::unique_ptr<midi::MidiPortLayer> createPortLayerFromEnvironment()
 {
     std::unique_ptr<midi::MidiPortLayer> layer;
-    if (juce::SystemStats::getEnvironmentVariable ("ORDO_MIDI", {}) == "virtual")
+    const auto backend = juce::SystemStats::getEnvironmentVariable ("ORDO_MIDI", {});
+    if (backend == "virtual")
         layer = std::make_unique<midi::VirtualMidiBackend> (midi::VirtualSetup::fromEnvironment());
+    else if (backend == "jack")
+        layer = std::make_unique<midi::JackMidiBackend>();
     else
         layer = std::make_unique<midi::JuceMidiBackend>();
 

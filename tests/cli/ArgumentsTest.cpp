@@ -22,6 +22,19 @@ TEST (CliArguments, RejectsUnknownOrValuelessOptions)
     EXPECT_FALSE (Arguments::parse ({ "x", "--port" }, { "port" }));
 }
 
+TEST (CliArguments, FlagsTakeNoValue)
+{
+    auto parsed = Arguments::parse ({ "map.ordo", "--all" }, { "port" }, { "all" });
+    ASSERT_TRUE (parsed);
+    EXPECT_TRUE (parsed->has ("all"));
+    EXPECT_FALSE (parsed->has ("port"));
+    EXPECT_EQ (parsed->positional(), juce::StringArray ("map.ordo"));
+
+    // A flag is a flag only where the command knows it.
+    EXPECT_FALSE (Arguments::parse ({ "map.ordo", "--all" }, { "port" }));
+    EXPECT_FALSE (Arguments::parse ({ "--all", "--port" }, { "port" }, { "all" }));
+}
+
 TEST (CliArguments, Integers)
 {
     struct Case
@@ -48,6 +61,6 @@ TEST (CliArguments, UsageErrorsGiveStatusTwo)
 {
     EXPECT_EQ (ordo::cli::run ({}), 2);
     EXPECT_EQ (ordo::cli::run ({ "frobnicate" }), 2);
-    EXPECT_EQ (ordo::cli::run ({ "send", "map.ordo" }), 2); // --port is required
+    EXPECT_EQ (ordo::cli::run ({ "send", "map.ordo" }), 2); // --port (or --all) is required
     EXPECT_EQ (ordo::cli::run ({ "ports", "extra" }), 2);
 }

@@ -1,4 +1,5 @@
 #include "cli/Commands.h"
+#include "midi/CapturingPortLayer.h"
 #include "simulator/SimulatedController.h"
 #include "simulator/VirtualMidiBackend.h"
 #include "support/FakePortLayer.h"
@@ -62,10 +63,7 @@ TEST (UpgradeCommand, UpgradesTheSimulatedControllerOrReportsTheFailure)
         ordo::midi::setPortLayer (nullptr);
     }
 }
-} // namespace
 
-namespace
-{
 TEST (UpgradeCommand, AnImageThatCannotBeWrittenIsRefusedBeforeAnythingIsSent)
 {
     juce::TemporaryFile folder;
@@ -112,20 +110,18 @@ TEST (UpgradeCommand, AnImageThatCannotBeWrittenIsRefusedBeforeAnythingIsSent)
         const juce::String err (::testing::internal::GetCapturedStderr());
 
         EXPECT_EQ (status, 1);
-        EXPECT_TRUE (err.startsWith (orlo::transferText::wrongFile)) << err;
+        EXPECT_TRUE (err.startsWith (orlo::transferTexts::wrongFile)) << err;
         EXPECT_TRUE (err.contains (c.why)) << err;
         EXPECT_TRUE (sent->empty()) << ordo::test::FakePortLayer::linesOf (*sent).joinIntoString ("\n");
         ordo::midi::setPortLayer (nullptr);
     }
 }
-} // namespace
 
-namespace
+TEST (UpgradeCommand, ProgressStopsAtAFullBar)
 {
-TEST (UpgradeCommand, ProgressStopsAtAHundredPercentForAnImageOfPartBlocks)
-{
+    // 1000 bytes take two blocks: the last one counts past the end of the image.
     juce::TemporaryFile imageFile (".bin");
-    juce::MemoryBlock image (600, true); // one whole block and a part
+    juce::MemoryBlock image (1000, true);
     ASSERT_TRUE (imageFile.getFile().replaceWithData (image.getData(), image.getSize()));
 
     orlo::windowsVersionIndex() = 0;
@@ -136,19 +132,113 @@ TEST (UpgradeCommand, ProgressStopsAtAHundredPercentForAnImageOfPartBlocks)
     auto args = ordo::cli::Arguments::parse ({ imageFile.getFile().getFullPathName(), "--port", "Tastrobox 3 Vint" },
                                              { "port", "product" });
     ASSERT_TRUE (args.has_value());
-    ::testing::internal::CaptureStdout();
+    testing::internal::CaptureStdout();
     const auto status = ordo::cli::runUpgrade (*args);
-    const juce::String out (::testing::internal::GetCapturedStdout());
+    const auto printed = juce::StringArray::fromLines (testing::internal::GetCapturedStdout());
     ordo::midi::setPortLayer (nullptr);
 
-    ASSERT_EQ (status, 0) << out;
+    ASSERT_EQ (status, 0);
     juce::StringArray progress;
-    for (const auto& line : juce::StringArray::fromLines (out))
+    for (const auto& line : printed)
         if (line.startsWith ("Progress: "))
             progress.add (line);
-    ASSERT_FALSE (progress.isEmpty());
-    for (const auto& line : progress)
-        EXPECT_LE (line.fromFirstOccurrenceOf (" ", false, false).getDoubleValue(), 100.0) << line;
-    EXPECT_EQ (progress[progress.size() - 1], "Progress: 100.0%");
+    EXPECT_EQ (progress.joinIntoString ("|"),
+               "Progress: 80.0%|Progress: 80.0%|Progress: 80.0%|Progress: 90.2%|Progress: 100.0%");
 }
 } // namespace
+
+namespace
+{
+/** A simulated "Tastrobox 5 Vint" behind a capture, as the process-wide port layer for one test. */
+struct RecoveryBench
+{
+    explicit RecoveryBench (const char* faults, ordo::simulator::SimulatedController::Mode startMode)
+    {
+        ordo::midi::VirtualSetup setup;
+        setup.faults = ordo::simulator::FaultPlan::parse (faults);
+        setup.startMode = startMode;
+        auto backend = std::make_unique<ordo::midi::VirtualMidiBackend> (setup);
+        simulated = backend.get();
+        ordo::midi::setPortLayer (
+            std::make_unique<ordo::midi::CapturingPortLayer> (std::move (backend), capture.getFile()));
+
+        juce::MemoryBlock bytes (1500);
+        for (size_t i = 0; i < bytes.getSize(); ++i)
+            bytes[i] = (char) (i * 7 + 3);
+        image = bytes;
+        imageFile.getFile().replaceWithData (image.getData(), image.getSize());
+        tinyImageFile.getFile().replaceWithData (image.getData(), 100);
+        orlo::windowsVersionIndex() = 0; // no pacing pauses: keeps the test short
+    }
+
+    ~RecoveryBench() { ordo::midi::setPortLayer (nullptr); }
+
+    static int upgrade (const juce::StringArray& words)
+    {
+        auto args = ordo::cli::Arguments::parse (words, { "port", "product" });
+        return args ? ordo::cli::runUpgrade (*args) : -1;
+    }
+
+    /** The keyboard is back in normal mode with exactly the image installed. */
+    void expectInstalled()
+    {
+        ASSERT_TRUE (simulated->waitUntilIdle (5000));
+        simulated->inspectController (
+            [&] (const ordo::simulator::SimulatedController& controller)
+            {
+                EXPECT_EQ (controller.getMode(), ordo::simulator::SimulatedController::Mode::normal);
+                const auto& installed = controller.getInstalledImage();
+                EXPECT_EQ (juce::MemoryBlock (installed.data(), installed.size()), image);
+            });
+    }
+
+    bool anyUpgradeModeRequestSent() const
+    {
+        return capture.getFile().loadFileAsString().contains ("\tF0 1D 03 01 0F");
+    }
+
+    juce::TemporaryFile capture { ".txt" }, imageFile { ".bin" }, tinyImageFile { ".bin" };
+    juce::MemoryBlock image;
+    ordo::midi::VirtualMidiBackend* simulated = nullptr;
+};
+
+constexpr auto startNormal = ordo::simulator::SimulatedController::Mode::normal;
+constexpr auto startInBootloader = ordo::simulator::SimulatedController::Mode::bootloader;
+} // namespace
+
+TEST (UpgradeCommand, AKeyboardWaitingInItsBootloaderIsUpgradedAtOnceWithTheProductGiven)
+{
+    RecoveryBench bench ("", startInBootloader);
+    const auto image = bench.imageFile.getFile().getFullPathName();
+
+    // The port does not say which keyboard it is, and nothing is sent before that is known.
+    EXPECT_EQ (RecoveryBench::upgrade ({ image, "--port", "Orlo firmware upgrade" }), 2);
+    EXPECT_EQ (RecoveryBench::upgrade ({ bench.tinyImageFile.getFile().getFullPathName(), "--port",
+                                         "Orlo firmware upgrade", "--product", "143" }),
+               1);
+    EXPECT_EQ (bench.capture.getFile().getSize(), 0);
+
+    EXPECT_EQ (RecoveryBench::upgrade ({ image, "--port", "Orlo firmware upgrade", "--product", "143" }), 0);
+    EXPECT_FALSE (bench.anyUpgradeModeRequestSent());
+    bench.expectInstalled();
+}
+
+TEST (UpgradeCommand, ATransferCutOffIsFinishedOnceTheKeyboardIsPluggedInAgain)
+{
+    RecoveryBench bench ("unplug-after-block:0", startNormal);
+    const auto image = bench.imageFile.getFile().getFullPathName();
+
+    // A wrong image stops the tool before the keyboard leaves its normal mode.
+    EXPECT_EQ (
+        RecoveryBench::upgrade ({ bench.tinyImageFile.getFile().getFullPathName(), "--port", "Tastrobox 5 Vint" }), 1);
+    EXPECT_FALSE (bench.anyUpgradeModeRequestSent());
+
+    EXPECT_EQ (RecoveryBench::upgrade ({ image, "--port", "Tastrobox 5 Vint" }), 1);
+    ASSERT_TRUE (bench.simulated->waitUntilIdle (5000));
+    EXPECT_TRUE (bench.simulated->getOutputNames().isEmpty());
+
+    ASSERT_TRUE (bench.simulated->plugIn());
+    EXPECT_EQ (bench.simulated->getOutputNames(), juce::StringArray ("Orlo firmware upgrade"));
+    EXPECT_EQ (RecoveryBench::upgrade ({ image, "--port", "Orlo firmware upgrade", "--product", "143" }), 0);
+    bench.expectInstalled();
+}

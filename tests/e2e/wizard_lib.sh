@@ -2,9 +2,13 @@
 # Helpers for driving the upgrade wizard of the real program; source after lib.sh.
 
 WIZ=""                # the wizard's window
+WIZ_MAIN=""           # the main window
 WIZ_SERVER_PID=""     # the local catalogue server
 WIZ_IMAGE_SHA=""
 WIZ_RUN="${WIZ_RUN:-run}" # prefix of this run's screenshots
+# The names the capture gives the controller's outputs (a JACK run names them "client:port").
+WIZ_DEVICE_PORT="${WIZ_DEVICE_PORT:-Tastrobox 5 Vint}"
+WIZ_UPGRADE_PORT="${WIZ_UPGRADE_PORT:-Orlo firmware upgrade}"
 
 wiz_cleanup()
 {
@@ -54,12 +58,20 @@ XML
     export ORDO_FIRMWARE_SERVER="http://127.0.0.1:$port/"
 }
 
+# wiz_start_main: starts the program and sets WIZ_MAIN to its main window's id (not in a
+# subshell: the program's process id must reach the exit trap).
+wiz_start_main()
+{
+    e2e_start
+    WIZ_MAIN="$(e2e_wait_window "Tastrobox Vint Ordo V1.18")"
+}
+
 # wiz_open: starts the program, presses "Firmware Upgrade" and accepts the warning.
 wiz_open()
 {
-    local main="" warning
-    e2e_start
-    main="$(e2e_wait_window "Tastrobox Vint Ordo V1.18")"
+    local main warning
+    wiz_start_main
+    main="$WIZ_MAIN"
     # The window can be mapped before it takes clicks: press until the warning shows.
     for _ in $(seq 1 20); do
         e2e_click "$main" 112 451
@@ -110,7 +122,7 @@ wiz_connect_erase_activate()
     e2e_screenshot "wizard-${WIZ_RUN}-connected" "$WIZ"
 
     wiz_click_step 1
-    wiz_wait_capture '^\d+\tout\tTastrobox 5 Vint\tF0 1D 03 01 0F 00 7F 7F F7$'
+    wiz_wait_capture "^\\d+\\tout\\t$WIZ_DEVICE_PORT\\tF0 1D 03 01 0F 00 7F 7F F7\$"
     sleep 2 # the wizard blocks for 1.35 s after the request
     e2e_screenshot "wizard-${WIZ_RUN}-erased" "$WIZ"
 
@@ -125,7 +137,7 @@ wiz_upgrade()
 {
     for _ in $(seq 1 20); do
         wiz_click_step 4
-        if grep -qP '^\d+\tout\tOrlo firmware upgrade\t9F 05 05$' "$ORDO_MIDI_CAPTURE" 2>/dev/null; then
+        if grep -qP "^\\d+\\tout\\t$WIZ_UPGRADE_PORT\\t9F 05 05\$" "$ORDO_MIDI_CAPTURE" 2>/dev/null; then
             return 0
         fi
         sleep 0.5

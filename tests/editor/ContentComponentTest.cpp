@@ -1,63 +1,7 @@
-#include "editor/ContentComponent.h"
-#include "EditorTestEnvironment.h"
-#include "editor/DeviceSelectComponent.h"
+#include "PanelTestSupport.h"
 #include "model/Identifiers.h"
 
-namespace
-{
-using editortest::EditorTest;
-
-/** Records what the panel would show, and answers its questions from the test's script. */
-struct ScriptedDialogs : public EditorDialogs
-{
-    struct Script
-    {
-        juce::StringArray warnings;
-        juce::File fileToLoad, fileToSave;
-        int aboutBoxes = 0;
-        std::function<int (DeviceSelectComponent&)> chooser;
-    };
-
-    explicit ScriptedDialogs (Script& s)
-        : script (s)
-    {
-    }
-
-    void showWarning (const juce::String& title, const juce::String& message) override
-    {
-        script.warnings.add (title + ": " + message);
-    }
-    juce::File chooseMappingToLoad() override { return script.fileToLoad; }
-    juce::File chooseMappingToSave() override { return script.fileToSave; }
-    int runDeviceChooser (DeviceSelectComponent& chooser, juce::Component&) override
-    {
-        return script.chooser != nullptr ? script.chooser (chooser) : 0;
-    }
-    void openAboutBox (juce::Component&) override { ++script.aboutBoxes; }
-
-    Script& script;
-};
-
-class PanelTest : public EditorTest
-{
-protected:
-    std::unique_ptr<ContentComponent> makePanel()
-    {
-        return std::make_unique<ContentComponent> (std::make_unique<ScriptedDialogs> (script));
-    }
-
-    static void click (ContentComponent& panel, juce::Button& button) { panel.buttonClicked (&button); }
-
-    static void choose (juce::ComboBox& box, int itemId) { box.setSelectedId (itemId, juce::sendNotificationSync); }
-
-    static juce::String selectedText (juce::ComboBox& box)
-    {
-        return box.getSelectedItemIndex() < 0 ? juce::String ("<none>") : box.getItemText (box.getSelectedItemIndex());
-    }
-
-    ScriptedDialogs::Script script;
-};
-} // namespace
+using editortest::PanelTest;
 
 TEST_F (PanelTest, DetectsTheModelFromPortNames)
 {

@@ -1,5 +1,6 @@
 #include "editor/ControllerPorts.h"
 #include "editor/DeviceSelectComponent.h"
+#include "support/FakePortLayer.h"
 
 #include <gtest/gtest.h>
 
@@ -78,4 +79,61 @@ TEST (DeviceChooser, PreselectsTheSelectedPortAndTakesTheChoiceOnlyOnConnect)
         EXPECT_EQ (selectedDeviceName(), "");
         EXPECT_EQ (chooser.getChosenName(), "");
     }
+}
+
+TEST (DeviceChooser, AMissingMidiSystemIsNamedInTheEmptyList)
+{
+    auto layer = std::make_unique<ordo::test::FakePortLayer> (juce::StringArray {}, juce::StringArray {});
+    layer->unavailable = "the JACK server is not running";
+    ordo::midi::setPortLayer (std::move (layer));
+    {
+        DeviceSelectComponent chooser;
+        EXPECT_EQ (chooser.getPortList().getNumItems(), 0);
+        EXPECT_EQ (chooser.getPortList().getTextWhenNothingSelected(),
+                   "No MIDI system: the JACK server is not running");
+        EXPECT_EQ (chooser.getPortList().getTextWhenNoChoicesAvailable(),
+                   "No MIDI system: the JACK server is not running");
+    }
+    ordo::midi::setPortLayer (nullptr);
+
+    // With the system there, an empty list keeps the toolkit's own texts.
+    DeviceSelectComponent chooser (juce::StringArray {}, {});
+    EXPECT_EQ (chooser.getPortList().getTextWhenNothingSelected(), "");
+}
+
+TEST (DeviceChooser, SaysSoWhenTheMidiSystemIsMissing)
+{
+    struct Case
+    {
+        const char* notice;
+        bool shown;
+    };
+    const Case cases[] = {
+        { "", false },
+        { "No MIDI system: the ALSA sequencer /dev/snd/seq is missing", true },
+    };
+
+    for (const auto& c : cases)
+    {
+        DeviceSelectComponent chooser (juce::StringArray {}, c.notice);
+        EXPECT_EQ (chooser.getSystemNotice().isVisible(), c.shown) << c.notice;
+        EXPECT_EQ (chooser.getSystemNotice().getText(), c.notice);
+        EXPECT_EQ (chooser.getSystemNotice().getBounds(), juce::Rectangle<int> (8, 8, 284, 60));
+        EXPECT_EQ (chooser.getPortList().getNumItems(), 0);
+    }
+}
+
+TEST (DeviceChooser, TakesTheNoticeFromThePortLayer)
+{
+    auto layer =
+        std::make_unique<ordo::test::FakePortLayer> (juce::StringArray {}, juce::StringArray { "Tastrobox 5 Vint" });
+    layer->availability = juce::Result::fail ("the JACK server is not running");
+    ordo::midi::setPortLayer (std::move (layer));
+    {
+        DeviceSelectComponent chooser;
+        EXPECT_TRUE (chooser.getSystemNotice().isVisible());
+        EXPECT_EQ (chooser.getSystemNotice().getText(), "No MIDI system: the JACK server is not running");
+        EXPECT_EQ (chooser.getPortList().getNumItems(), 1);
+    }
+    ordo::midi::setPortLayer (nullptr);
 }

@@ -2,9 +2,9 @@
 
 #include "editor/ControllerPorts.h"
 #include "model/Karvo.h"
-#include "model/LabelTables.h"
 #include "model/MappingTree.h"
 #include "model/ParameterBlock.h"
+#include "startup/ModelStartUp.h"
 #include "support/FakePortLayer.h"
 
 #include <cstdlib>
@@ -29,10 +29,8 @@ protected:
 
         usePorts ({});
         selectedDeviceName() = {};
-        fillProgramAndPitchLabels();
-        MappingTree startUpMap (ControlMode::cubase);
         Karvo::allowNewInstanceForTesting();
-        link().loadSettings();
+        ordo::startup::startModel();
     }
 
     void TearDown() override
@@ -48,6 +46,7 @@ protected:
     {
         auto layer = std::make_unique<ordo::test::FakePortLayer> (outputNames, outputNames);
         sent = layer->sent;
+        ports = layer.get();
         ordo::midi::setPortLayer (std::move (layer));
     }
 
@@ -57,6 +56,7 @@ protected:
 
     juce::File settingsDir;
     std::shared_ptr<std::vector<ordo::test::FakePortLayer::Sent>> sent;
+    ordo::test::FakePortLayer* ports = nullptr; // the process-wide layer while the test runs
 };
 
 } // namespace editortest

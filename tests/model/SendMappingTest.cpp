@@ -3,6 +3,7 @@
 #include "model/MappingTransmission.h"
 #include "model/MappingTree.h"
 #include "model/ParameterBlockEdits.h"
+#include "support/FakePortLayer.h"
 #include "support/RecordingPortLayer.h"
 
 namespace
@@ -100,6 +101,21 @@ TEST_F (SendMapping, FailuresSendNothing)
     }
     EXPECT_TRUE (log->entries.empty());
     EXPECT_TRUE (log->opened.isEmpty());
+}
+
+TEST_F (SendMapping, AMissingMidiSystemIsTheFailureItself)
+{
+    auto layer = std::make_unique<ordo::test::FakePortLayer> (juce::StringArray {}, juce::StringArray { device });
+    layer->unavailable = "the JACK server is not running";
+    auto sent = layer->sent;
+    ordo::midi::setPortLayer (std::move (layer));
+
+    for (const char* name : { device, "" })
+    {
+        link().setOutputDeviceName (name);
+        EXPECT_EQ (link().sendMapping().getErrorMessage(), "No MIDI system: the JACK server is not running") << name;
+    }
+    EXPECT_TRUE (sent->empty());
 }
 
 TEST_F (SendMapping, ModeSelectNamesProductAndMode)

@@ -145,6 +145,24 @@ TEST (SimulatedController, WritesAnImageAndInstallsItOnReset)
     }
 }
 
+TEST (SimulatedController, CanStartInItsBootloaderAsAFailedUpgradeLeavesIt)
+{
+    SimulatedController controller ("Tastrobox 5 Vint", {});
+    controller.startInBootloader();
+    EXPECT_EQ (controller.getMode(), SimulatedController::Mode::bootloader);
+    EXPECT_EQ (controller.getCurrentPortName(), "Orlo firmware upgrade");
+    EXPECT_EQ (controller.toJson()["mode"].toString(), "bootloader");
+
+    auto image = sequentialData (600, 3);
+    EXPECT_EQ (send (controller, command (0x7F)), Lines { "reply 9F 7F 00 +0ms" });
+    EXPECT_EQ (send (controller, command (0x00, 0x70)), Lines { "reply 9F 00 00 +0ms" });
+    for (int k = 0; k < 2; ++k)
+        ASSERT_EQ (send (controller, blockMessages (k, image)), Lines { "reply 9F 01 00 +0ms" }) << "block " << k;
+    EXPECT_EQ (send (controller, command (0x02)), (Lines { "reply 9F 02 00 +0ms", "normal ports", "state" }));
+    EXPECT_EQ (controller.getCurrentPortName(), "Tastrobox 5 Vint");
+    EXPECT_EQ (controller.getInstalledImage(), image);
+}
+
 TEST (SimulatedController, RefusesWhatIsWrongAndKeepsGoing)
 {
     auto image = sequentialData (1536);

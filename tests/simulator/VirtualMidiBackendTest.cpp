@@ -70,6 +70,22 @@ TEST (VirtualSetup, PortListsKeepNamesAndDropEmptyEntries)
     EXPECT_EQ (VirtualSetup::deviceNameFrom ("Tastrobox 8 Vint"), "Tastrobox 8 Vint");
 }
 
+TEST (VirtualSetup, OnlyTheWordBootloaderStartsTheControllerThere)
+{
+    using Mode = ordo::simulator::SimulatedController::Mode;
+    const std::pair<const char*, Mode> cases[] = {
+        { "", Mode::normal },
+        { "normal", Mode::normal },
+        { "bootloader", Mode::bootloader },
+        { " Bootloader\n", Mode::bootloader },
+        { "BOOTLOADER", Mode::bootloader },
+        { "boot", Mode::normal },
+        { "bootloader,normal", Mode::normal },
+    };
+    for (const auto& [text, expected] : cases)
+        EXPECT_EQ (VirtualSetup::startModeFrom (text) == Mode::bootloader, expected == Mode::bootloader) << text;
+}
+
 TEST (VirtualMidiBackend, PortsFollowTheControllerThroughAnUpgradeAndRepliesComeFromAnotherThread)
 {
     juce::TemporaryFile state (".json");
@@ -197,6 +213,106 @@ TEST (VirtualMidiBackend, UnpluggedControllerVanishesAndStateIsWrittenAtExit)
     EXPECT_EQ ((int) saved["blocksWritten"], 1);
 }
 
+namespace
+{
+/** The port lists as each port-list notification saw them. */
+struct ListChanges
+{
+    std::mutex mutex;
+    juce::StringArray seen;
+
+    std::function<void()> recorder (MidiPortLayer& layer)
+    {
+        return [this, &layer]
+        {
+            const std::lock_guard<std::mutex> lock (mutex);
+            seen.add (listOf (layer));
+        };
+    }
+
+    juce::StringArray snapshot()
+    {
+        const std::lock_guard<std::mutex> lock (mutex);
+        return seen;
+    }
+};
+} // namespace
+
+TEST (VirtualMidiBackend, StartsInTheBootloaderAndTellsOfEveryPortChange)
+{
+    juce::TemporaryFile state (".json");
+    ListChanges changes;
+    {
+        VirtualSetup setup;
+        setup.deviceName = "Tastrobox 4 Vint";
+        setup.extraPorts = { "Loop" };
+        setup.faults = ordo::simulator::FaultPlan::parse ("unplug-after-block:0");
+        setup.stateFile = state.getFile();
+        setup.startMode = ordo::simulator::SimulatedController::Mode::bootloader;
+        VirtualMidiBackend layer (setup);
+        layer.setPortListChangedCallback (changes.recorder (layer));
+        EXPECT_EQ (listOf (layer), "Orlo firmware upgrade|Loop / Orlo firmware upgrade|Loop");
+        EXPECT_FALSE (layer.plugIn()) << "it was never unplugged";
+
+        // Cut off after the first block: the ports vanish; plugged in again, it waits in its bootloader.
+        auto image = sequentialData (1500);
+        auto out = layer.openOutput (0);
+        sendAll (*out, command (0x7F));
+        sendAll (*out, command (0x00, 0x70));
+        sendAll (*out, nibbles (dataBlock (0, image)));
+        ASSERT_TRUE (layer.waitUntilIdle (10000));
+        EXPECT_TRUE (layer.plugIn());
+
+        // A full transfer in the new session installs the image and brings the normal ports back.
+        out = layer.openOutput (0);
+        sendAll (*out, command (0x7F));
+        sendAll (*out, command (0x00, 0x70));
+        for (int block = 0; block < 3; ++block)
+            sendAll (*out, nibbles (dataBlock (block, image)));
+        sendAll (*out, command (0x02));
+        ASSERT_TRUE (layer.waitUntilIdle (10000));
+
+        EXPECT_EQ (changes.snapshot().joinIntoString ("\n"),
+                   juce::String ("Loop / Loop\n"
+                                 "Orlo firmware upgrade|Loop / Orlo firmware upgrade|Loop\n"
+                                 "Tastrobox 4 Vint|Loop / Tastrobox 4 Vint|Loop"));
+
+        // Once the callback is cleared nothing more is heard, whatever the controller does.
+        layer.setPortListChangedCallback ({});
+        out = layer.openOutput (0);
+        sendAll (*out, Messages { upgradeRequest (142) });
+        ASSERT_TRUE (layer.waitUntilIdle (10000));
+        EXPECT_EQ (listOf (layer), "Orlo firmware upgrade|Loop / Orlo firmware upgrade|Loop");
+        EXPECT_EQ (changes.snapshot().size(), 3);
+
+        layer.inspectController (
+            [&] (const ordo::simulator::SimulatedController& controller)
+            {
+                EXPECT_EQ (
+                    juce::MemoryBlock (controller.getInstalledImage().data(), controller.getInstalledImage().size()),
+                    juce::MemoryBlock (image.data(), image.size()));
+            });
+    }
+    EXPECT_EQ (juce::JSON::parse (state.getFile())["mode"].toString(), "bootloader");
+}
+
+TEST (VirtualMidiBackend, AStateFileWrittenWithoutAnyTrafficTellsTheStartMode)
+{
+    for (auto mode :
+         { ordo::simulator::SimulatedController::Mode::normal, ordo::simulator::SimulatedController::Mode::bootloader })
+    {
+        juce::TemporaryFile state (".json");
+        {
+            VirtualSetup setup;
+            setup.stateFile = state.getFile();
+            setup.startMode = mode;
+            VirtualMidiBackend layer (setup);
+        }
+        EXPECT_EQ (juce::JSON::parse (state.getFile())["mode"].toString(),
+                   mode == ordo::simulator::SimulatedController::Mode::normal ? "normal" : "bootloader");
+    }
+}
+
 TEST (PortLayer, EnvironmentSelectsTheVirtualBackend)
 {
     ::setenv ("ORDO_MIDI", "virtual", 1);
@@ -207,8 +323,48 @@ TEST (PortLayer, EnvironmentSelectsTheVirtualBackend)
     EXPECT_EQ (listOf (ports()), "Tastrobox 8 Vint|Spare / Tastrobox 8 Vint|Spare");
     setPortLayer (nullptr);
 
+    ::setenv ("ORDO_VIRTUAL_START", "bootloader", 1);
+    EXPECT_EQ (listOf (ports()), "Orlo firmware upgrade|Spare / Orlo firmware upgrade|Spare");
+    setPortLayer (nullptr);
+    ::unsetenv ("ORDO_VIRTUAL_START");
+
     // Anything else is the system's ports, which may be none at all but never fail.
     ::setenv ("ORDO_MIDI", "VIRTUAL", 1);
     EXPECT_FALSE (ports().getInputNames().contains ("Tastrobox 8 Vint"));
     setPortLayer (nullptr);
+}
+
+TEST (VirtualMidiBackend, SeveralControllersEachKeepTheirOwnPortsAndState)
+{
+    VirtualSetup setup;
+    setup.deviceName = "Tastrobox 3 Vint";
+    setup.additionalDevices = { "Tastrobox 8 Vint" };
+    setup.extraPorts = { "Loop" };
+    VirtualMidiBackend layer (setup);
+    EXPECT_EQ (listOf (layer), "Tastrobox 3 Vint|Tastrobox 8 Vint|Loop / Tastrobox 3 Vint|Tastrobox 8 Vint|Loop");
+
+    auto eight = layer.openOutput (1);
+    sendAll (*eight, Messages { upgradeRequest (145) });
+    EXPECT_EQ (listOf (layer),
+               "Tastrobox 3 Vint|Orlo firmware upgrade|Loop / Tastrobox 3 Vint|Orlo firmware upgrade|Loop");
+
+    // The request for the other model leaves the first controller where it was.
+    auto three = layer.openOutput (0);
+    sendAll (*three, Messages { upgradeRequest (145) });
+    sendAll (*three, transmission (141, 4, sequentialData (37)));
+    ASSERT_TRUE (layer.waitUntilIdle (10000));
+
+    using Mode = ordo::simulator::SimulatedController::Mode;
+    const std::pair<int, Mode> expected[] = { { 0, Mode::normal }, { 1, Mode::bootloader } };
+    for (const auto& [index, mode] : expected)
+        layer.inspectController (index,
+                                 [index = index, mode = mode] (const ordo::simulator::SimulatedController& controller)
+                                 {
+                                     EXPECT_EQ (controller.getMode(), mode) << index;
+                                     EXPECT_EQ (controller.getTransmissions().getCompleteCount(), index == 0 ? 1 : 0);
+                                 });
+
+    bool called = false;
+    layer.inspectController (2, [&] (const ordo::simulator::SimulatedController&) { called = true; });
+    EXPECT_FALSE (called);
 }

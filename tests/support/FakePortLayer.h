@@ -2,7 +2,9 @@
 
 #include "midi/MidiPortLayer.h"
 
+#include <functional>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace ordo::test
@@ -28,6 +30,12 @@ public:
     {
     }
 
+    juce::Result checkAvailable() override
+    {
+        if (availability.failed())
+            return availability;
+        return unavailable.isEmpty() ? juce::Result::ok() : juce::Result::fail (unavailable);
+    }
     juce::StringArray getInputNames() override { return inputs; }
     juce::StringArray getOutputNames() override { return outputs; }
 
@@ -45,6 +53,20 @@ public:
         return std::make_unique<Input> (inputs[index]);
     }
 
+    void setPortListChangedCallback (std::function<void()> callback) override
+    {
+        portListChanged = std::move (callback);
+    }
+
+    /** New port lists, told to the listener from a thread of its own, as a backend would. */
+    void replug (juce::StringArray inputNames, juce::StringArray outputNames)
+    {
+        inputs = std::move (inputNames);
+        outputs = std::move (outputNames);
+        if (portListChanged)
+            std::thread ([this] { portListChanged(); }).join();
+    }
+
     /** Each message as "<port>: <upper-case hex bytes>". */
     static juce::StringArray linesOf (const std::vector<Sent>& log)
     {
@@ -57,6 +79,9 @@ public:
     }
 
     juce::StringArray inputs, outputs, unopenable;
+    juce::String unavailable;                       // when set, the MIDI system is missing and this says why
+    juce::Result availability = juce::Result::ok(); // a failure stands for a missing MIDI system
+    std::function<void()> portListChanged;
     std::shared_ptr<std::vector<Sent>> sent = std::make_shared<std::vector<Sent>>();
 
 private:

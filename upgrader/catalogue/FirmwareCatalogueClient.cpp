@@ -1,6 +1,7 @@
 #include "upgrader/catalogue/FirmwareCatalogueClient.h"
 
 #include "text/OutsideText.h"
+#include "upgrader/catalogue/CatalogueIdentifiers.h"
 #include "upgrader/catalogue/FirmwareServer.h"
 #include "upgrader/core/ProductTable.h"
 
@@ -9,17 +10,6 @@
 
 namespace orlo
 {
-
-namespace catalogueTexts
-{
-    const char* const unknownProduct = "Cannot fetch firmware details for Unknown product";
-    const char* const serverUnavailable = "The firmware server is currently unavailable.";
-    const char* const connectionError = "Error connecting to server";
-    const char* const unreadableResponse = "Could not read server response";
-    const char* const noMatches = "No firmware matches in the server, please try again manually!";
-    const char* const downloadFailed = "Could not download firmware file";
-    const char* const downloadBoxTitle = "Firmware Donwload";
-} // namespace catalogueTexts
 
 namespace
 {
@@ -56,7 +46,7 @@ namespace
     {
         juce::Array<juce::ValueTree> others;
         for (const auto& entry : list)
-            if (entry.getProperty ("pid").toString().getIntValue() != productCode)
+            if (entry.getProperty (catalogueIds::pid).toString().getIntValue() != productCode)
                 others.add (entry);
 
         for (auto& entry : others)
@@ -118,9 +108,9 @@ juce::Result readFirmwareList (const juce::String& documentText, int productCode
 
 std::optional<juce::String> expectedImageSha256 (const juce::ValueTree& entry)
 {
-    if (! entry.hasProperty ("sha256"))
+    if (! entry.hasProperty (catalogueIds::sha256))
         return std::nullopt;
-    return entry.getProperty ("sha256").toString();
+    return entry.getProperty (catalogueIds::sha256).toString();
 }
 
 bool isAcceptableFirmwareImage (const juce::MemoryBlock& image, const std::optional<juce::String>& expectedSha256)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "upgrader/core/BootloaderProtocol.h"
+#include "upgrader/core/UpgradeTexts.h"
 
 #include <juce_data_structures/juce_data_structures.h>
 
@@ -13,13 +14,13 @@ namespace orlo
 /** The failure texts of the catalogue fetch and of the download, as the user sees them. */
 namespace catalogueTexts
 {
-    extern const char* const unknownProduct;     // "Cannot fetch firmware details for Unknown product"
-    extern const char* const serverUnavailable;  // "The firmware server is currently unavailable."
-    extern const char* const connectionError;    // "Error connecting to server"
-    extern const char* const unreadableResponse; // "Could not read server response"
-    extern const char* const noMatches;          // "No firmware matches in the server, please try again manually!"
-    extern const char* const downloadFailed;     // "Could not download firmware file"
-    extern const char* const downloadBoxTitle;   // "Firmware Donwload"
+    inline constexpr const char* unknownProduct = "Cannot fetch firmware details for Unknown product";
+    inline constexpr const char* serverUnavailable = "The firmware server is currently unavailable.";
+    inline constexpr const char* connectionError = "Error connecting to server";
+    inline constexpr const char* unreadableResponse = "Could not read server response";
+    inline constexpr const char* noMatches = "No firmware matches in the server, please try again manually!";
+    // The wizard shows the same words in its warning box.
+    inline constexpr const char* downloadFailed = upgradeTexts::downloadFailedText;
 } // namespace catalogueTexts
 
 /** Fills `firmwares` with the catalogue entries for the product, in document order, or

@@ -1,5 +1,7 @@
 #include "upgrader/catalogue/FirmwareServer.h"
 
+#include "upgrader/catalogue/CatalogueIdentifiers.h"
+
 // A reserved example domain until the maker names the real server; a build for release sets
 // -DORDO_FIRMWARE_SERVER_ROOT=https://.../ in the CMake cache.
 #ifndef ORDO_FIRMWARE_SERVER_ROOT
@@ -48,12 +50,12 @@ FirmwareServerRoot firmwareServerRoot()
 
 juce::String firmwareDownloadAddress (const juce::String& root, const juce::ValueTree& entry)
 {
-    return root + entry.getProperty ("fw").toString();
+    return root + entry.getProperty (catalogueIds::fw).toString();
 }
 
 bool entryNamesFirmwareFile (const juce::ValueTree& entry)
 {
-    return entry.getProperty ("fw").toString().trim().isNotEmpty();
+    return entry.getProperty (catalogueIds::fw).toString().trim().isNotEmpty();
 }
 
 juce::String firmwareDownloadAddress (const juce::ValueTree& entry)

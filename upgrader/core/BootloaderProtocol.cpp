@@ -5,17 +5,6 @@
 namespace orlo::bootloader
 {
 
-juce::MidiMessage nibbleMessage (uint8_t byte)
-{
-    // Built from raw bytes: a note-on with velocity 0 must stay a note-on.
-    return juce::MidiMessage (0x9F, (byte >> 4) & 0x0F, byte & 0x0F);
-}
-
-juce::MidiMessage leadInMessage()
-{
-    return juce::MidiMessage (0x8F, 0x7F, 0x7F);
-}
-
 static uint8_t sumOf (const uint8_t* bytes, int count)
 {
     unsigned sum = 0;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "midi/MessageFraming.h"
+
 #include <array>
 #include <cstdint>
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -34,11 +36,10 @@ namespace bootloader
     using Frame = std::array<uint8_t, frameSize>;
     using Block = std::array<uint8_t, blockSize>;
 
-    /** One protocol byte as a note-on on channel 16: note = high nibble, velocity = low nibble. */
-    juce::MidiMessage nibbleMessage (uint8_t byte);
-
-    /** The note-off 8F 7F 7F sent before command frames and requests. */
-    juce::MidiMessage leadInMessage();
+    // One protocol byte as a nibble message (note = high nibble, velocity = low nibble), and the
+    // lead-in sent before command frames and requests: the same framing as the mapping transmission.
+    using ordo::midi::leadInMessage;
+    using ordo::midi::nibbleMessage;
 
     /** A command frame with its checksum in the last byte. */
     Frame commandFrame (uint8_t command, uint8_t parameter);

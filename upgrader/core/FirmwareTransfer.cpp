@@ -5,9 +5,22 @@
 namespace orlo
 {
 
+int windowsVersionIndexFor (int operatingSystemType)
+{
+    const int family = operatingSystemType & ~0xFF;
+    if (family != juce::SystemStats::Windows)
+        return notWindows;
+    return operatingSystemType - juce::SystemStats::Windows;
+}
+
+bool pacesTransfers (int windowsIndex)
+{
+    return windowsIndex >= 7;
+}
+
 int currentWindowsVersionIndex()
 {
-    return (int) juce::SystemStats::getOperatingSystemType() - 0x200;
+    return windowsVersionIndexFor ((int) juce::SystemStats::getOperatingSystemType());
 }
 
 int& windowsVersionIndex()
@@ -16,26 +29,14 @@ int& windowsVersionIndex()
     return index;
 }
 
-namespace transferText
-{
-    const char* const noInput = "No MIDI input device is open";
-    const char* const noOutput = "No MIDI output device is open";
-    const char* const wrongFile = "Wrong file or cannot find this file!";
-    const char* const noConnect = "Could not connect to hardware";
-    const char* const noErase = "Could not erase existing firmware";
-    const char* const noWrite = "Could not write new firmware";
-    const char* const powerCycle = "Your firmware has been upgraded! Power off your unit and wait for 5 seconds, "
-                                   "then turn back on for changes to take effect";
-} // namespace transferText
-
 using namespace bootloader;
 
-FirmwareTransfer::FirmwareTransfer (ordo::midi::MidiOutputPort& out, ReplyFlags& replyFlags, UpgradeOwner& o,
-                                    UpgradeClock& c)
-    : output (out)
+FirmwareTransfer::FirmwareTransfer (ordo::midi::MidiOutputPort& bootloaderOutput, ReplyFlags& replyFlags,
+                                    UpgradeOwner& ownerToReport, UpgradeClock& clockToUse)
+    : output (bootloaderOutput)
     , flags (replyFlags)
-    , owner (o)
-    , clock (c)
+    , owner (ownerToReport)
+    , clock (clockToUse)
 {
 }
 
@@ -95,10 +96,10 @@ juce::Result FirmwareTransfer::failWith (const char* text)
 juce::Result FirmwareTransfer::run (const uint8_t* image, uint32_t imageSize, int productCode)
 {
     if (image == nullptr || imageSize < (uint32_t) smallestImageSize || imageSize >= (uint32_t) imageSizeLimit)
-        return failWith (transferText::wrongFile);
+        return failWith (transferTexts::wrongFile);
 
     flags.clear();
-    pacing = windowsVersionIndex() >= 7;
+    pacing = pacesTransfers (windowsVersionIndex());
     pacingCount = 0;
 
     const int size = (int) imageSize;
@@ -108,14 +109,14 @@ juce::Result FirmwareTransfer::run (const uint8_t* image, uint32_t imageSize, in
     owner.setStatusText ("Connecting...");
     sendCommand (connectFrame());
     if (! await (flags.connectAcknowledged, 1))
-        return failWith (transferText::noConnect);
+        return failWith (transferTexts::noConnect);
 
     clock.sleep (settleMilliseconds);
     owner.setUpgradeProgress (1, total);
     owner.setStatusText ("Erasing...");
     sendCommand (eraseFrame (productCode));
     if (! await (flags.eraseAcknowledged, 1))
-        return failWith (transferText::noErase);
+        return failWith (transferTexts::noErase);
 
     clock.sleep (settleMilliseconds);
     owner.setUpgradeProgress (2, total);
@@ -129,7 +130,7 @@ juce::Result FirmwareTransfer::run (const uint8_t* image, uint32_t imageSize, in
         sendBytes (block.data(), block.size());
 
         if (! await (flags.blockAcknowledged, waitPeriodsPerBlock))
-            return failWith (transferText::noWrite);
+            return failWith (transferTexts::noWrite);
 
         offset += bytesPerBlock;
         owner.setUpgradeProgress (offset, total);
@@ -142,7 +143,7 @@ juce::Result FirmwareTransfer::run (const uint8_t* image, uint32_t imageSize, in
 
     // A refusal at any time since the start means the unit has to be power-cycled.
     if (! await (flags.resetAcknowledged, 1, true))
-        return failWith (transferText::powerCycle);
+        return failWith (transferTexts::powerCycle);
 
     flags.clear();
     clock.sleep (settleMilliseconds);

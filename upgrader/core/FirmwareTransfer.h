@@ -9,23 +9,38 @@ namespace orlo
 {
 
 /**
-    Decided when the upgrader opens: the operating-system type less the Windows base value, so
-    7 stands for Windows 10 and later. From 7 on the transfer paces its messages.
+    Decided when the upgrader opens: the Windows version, as the operating-system type less the
+    Windows base value, so 7 stands for Windows 10 and later. From 7 on the transfer paces its
+    messages.
 */
 int& windowsVersionIndex();
 int currentWindowsVersionIndex();
 
+/** The index of any system outside the Windows family: below every Windows version. */
+constexpr int notWindows = -1;
+
+/**
+    The index for a toolkit operating-system type. Only a Windows type has a version here: the
+    other families have types above the Windows base value (Linux is 0x400), and subtracting the
+    base from those would make every one of them look like a Windows version far above 10.
+*/
+int windowsVersionIndexFor (int operatingSystemType);
+
+/** Whether a transfer makes its 1 ms pauses on a system with this index. */
+bool pacesTransfers (int windowsIndex);
+
 /** Failure texts of the transfer, shown to the user as they stand. */
-namespace transferText
+namespace transferTexts
 {
-    extern const char* const noInput;
-    extern const char* const noOutput;
-    extern const char* const wrongFile;
-    extern const char* const noConnect;
-    extern const char* const noErase;
-    extern const char* const noWrite;
-    extern const char* const powerCycle;
-} // namespace transferText
+    inline constexpr const char* noInput = "No MIDI input device is open";
+    inline constexpr const char* noOutput = "No MIDI output device is open";
+    inline constexpr const char* wrongFile = "Wrong file or cannot find this file!";
+    inline constexpr const char* noConnect = "Could not connect to hardware";
+    inline constexpr const char* noErase = "Could not erase existing firmware";
+    inline constexpr const char* noWrite = "Could not write new firmware";
+    inline constexpr const char* powerCycle = "Your firmware has been upgraded! Power off your unit and wait for 5 "
+                                              "seconds, then turn back on for changes to take effect";
+} // namespace transferTexts
 
 /** One run of connect, erase, write every block, reset over an open bootloader output. */
 class FirmwareTransfer

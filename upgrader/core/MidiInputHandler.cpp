@@ -5,11 +5,12 @@
 namespace orlo
 {
 
-MidiInputHandler::MidiInputHandler (UpgradeOwner& o, ordo::midi::MidiPortLayer& l, UpgradeClock& c)
-    : owner (o)
-    , layer (l)
-    , clock (c)
-    , productCode (o.getProductCode())
+MidiInputHandler::MidiInputHandler (UpgradeOwner& ownerToReport, ordo::midi::MidiPortLayer& portLayer,
+                                    UpgradeClock& clockToUse)
+    : owner (ownerToReport)
+    , layer (portLayer)
+    , clock (clockToUse)
+    , productCode (ownerToReport.getProductCode())
 {
 }
 
@@ -33,7 +34,7 @@ void MidiInputHandler::openDevices (const juce::String& deviceName)
     if (inputIndex >= 0)
         midiInput = layer.openInput (inputIndex, *this);
 
-    auto outputIndex = layer.getOutputNames().indexOf (deviceName, false);
+    auto outputIndex = layer.getOutputNames().indexOf (layer.getOutputNameFor (deviceName), false);
     if (outputIndex >= 0)
         midiOutput = layer.openOutput (outputIndex);
 
@@ -54,9 +55,9 @@ void MidiInputHandler::closeDevices()
 juce::Result MidiInputHandler::upgradeFirmware()
 {
     if (midiInput == nullptr)
-        return juce::Result::fail (transferText::noInput);
+        return juce::Result::fail (transferTexts::noInput);
     if (midiOutput == nullptr)
-        return juce::Result::fail (transferText::noOutput);
+        return juce::Result::fail (transferTexts::noOutput);
 
     FirmwareTransfer transfer (*midiOutput, flags, owner, clock);
     return transfer.run (image.getData(), image.getSize(), productCode);

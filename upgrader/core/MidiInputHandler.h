@@ -25,7 +25,10 @@ public:
 
     void handleIncomingMidiMessage (const juce::String& portName, const juce::MidiMessage& message) override;
 
-    /** Opens the input and the output whose names equal this one exactly; either may fail alone. */
+    /**
+        Opens the input whose name equals this one exactly and the output of the same device
+        (on most systems the output of the same name); either may fail alone.
+    */
     void openDevices (const juce::String& deviceName);
     bool areDevicesOpen() const { return midiInput != nullptr && midiOutput != nullptr; }
 

@@ -30,7 +30,8 @@ int findOutputPortIndex (const juce::String& name)
     // A blank name is never offered, so it never names a port either.
     if (name.trim().isEmpty())
         return -1;
-    return ordo::midi::ports().getOutputNames().indexOf (name, false);
+    auto& layer = ordo::midi::ports();
+    return layer.getOutputNames().indexOf (layer.getOutputNameFor (name), false);
 }
 
 } // namespace orlo

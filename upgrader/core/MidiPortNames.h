@@ -11,7 +11,10 @@ juce::StringArray cleanPortNames (const juce::StringArray& names);
 /** The current MIDI output names when outputs is true, else the input names, cleaned as above. */
 juce::StringArray listMidiPortNames (bool outputs);
 
-/** Index of the first port in the port layer's current output list named exactly so; -1 when none. */
+/**
+    Index of the first port in the port layer's current output list that is the output of the
+    device with this (input) name: on most systems the output named exactly so; -1 when none.
+*/
 int findOutputPortIndex (const juce::String& name);
 
 } // namespace orlo

@@ -1,7 +1,8 @@
 #pragma once
 
-// The fixed texts the wizard shows, kept together so the steps and the tests share one spelling.
-namespace orlo::texts
+// The fixed texts the upgrade wizard shows, kept together so that the wizard's steps, the
+// command-line tool's upgrade command and the tests share one spelling.
+namespace orlo::upgradeTexts
 {
 inline constexpr const char* wizardTitle = "Firmware Upgrade";
 
@@ -41,6 +42,11 @@ inline constexpr const char* successTitle = "Firmware Upgrade Success";
 inline constexpr const char* successText = "Your firmware has been upgraded!";
 inline constexpr const char* errorTitle = "Firmware Upgrade Error";
 
+// Finishing an upgrade for a keyboard that waits in firmware-upgrade mode.
+inline constexpr const char* recoveryModelTitle = "Finish The Upgrade";
+inline constexpr const char* recoveryModelQuestion = "Which keyboard is waiting in firmware-upgrade mode?";
+inline constexpr const char* recoveryNoModelText = "(choose the model)";
+
 inline constexpr const char* aboutTitle = "\n \nOrlo Firmware Upgrader\n\nV1.27  Build 65";
 inline constexpr const char* aboutText = "Copyright (c) 2009-2026 Orlotech Sound. All rights reserved.";
-} // namespace orlo::texts
+} // namespace orlo::upgradeTexts

@@ -1,5 +1,6 @@
 #include "upgrader/wizard/DeviceSelectComponent.h"
 
+#include "midi/MidiPortLayer.h"
 #include "upgrader/core/MidiPortNames.h"
 #include "upgrader/wizard/GuardedDialogWindow.h"
 #include "upgrader/wizard/WizardLayout.h"
@@ -13,7 +14,19 @@ DeviceSelectComponent::DeviceSelectComponent()
     addAndMakeVisible (cancelButton);
     addAndMakeVisible (deviceBox);
 
-    deviceBox.addItemList (listMidiPortNames (false), 1);
+    const auto notice = ordo::midi::describeUnavailableMidiSystem (ordo::midi::ports());
+    systemNotice.setText (notice, juce::dontSendNotification);
+    systemNotice.setJustificationType (juce::Justification::centredLeft);
+    addChildComponent (systemNotice);
+    systemNotice.setVisible (notice.isNotEmpty());
+
+    const auto names = listMidiPortNames (false);
+    deviceBox.addItemList (names, 1);
+    if (names.isEmpty() && notice.isNotEmpty())
+    {
+        deviceBox.setTextWhenNothingSelected (notice);
+        deviceBox.setTextWhenNoChoicesAvailable (notice);
+    }
     deviceBox.setSelectedItemIndex (0, juce::dontSendNotification);
     selectedName = deviceBox.getText();
 
@@ -40,6 +53,7 @@ void DeviceSelectComponent::resized()
 {
     const auto layout = wizard::layoutChooser (getWidth(), getHeight());
     deviceBox.setBounds (layout.comboBox);
+    systemNotice.setBounds (layout.comboBox.getX(), 8, layout.comboBox.getWidth(), layout.comboBox.getY() - 16);
     okButton.setBounds (layout.okButton);
     cancelButton.setBounds (layout.cancelButton);
 }

@@ -11,7 +11,10 @@ namespace orlo
 class DeviceSelectComponent : public juce::Component, public juce::Button::Listener, public juce::ComboBox::Listener
 {
 public:
-    /** Lists the MIDI inputs present now; ports that appear later are not added. */
+    /**
+        Lists the MIDI inputs present now; ports that appear later are not added. When the MIDI
+        system itself is missing, says so above the (empty) list.
+    */
     DeviceSelectComponent();
     ~DeviceSelectComponent() override;
 
@@ -23,11 +26,13 @@ public:
     Product getSelectedProduct() const;
 
     juce::ComboBox& getDeviceBox() { return deviceBox; }
+    juce::Label& getSystemNotice() { return systemNotice; }
     juce::Button& getOkButton() { return okButton; }
     juce::Button& getCancelButton() { return cancelButton; }
 
 private:
     juce::String selectedName;
+    juce::Label systemNotice;
     juce::ComboBox deviceBox;
     juce::TextButton cancelButton { "Cancel" };
     juce::TextButton okButton { "OK" };

@@ -1,5 +1,6 @@
 #include "upgrader/wizard/FirmwareSelectComponent.h"
 
+#include "upgrader/catalogue/CatalogueIdentifiers.h"
 #include "upgrader/catalogue/FirmwareServer.h"
 #include "upgrader/wizard/GuardedDialogWindow.h"
 #include "upgrader/wizard/WizardLayout.h"
@@ -17,7 +18,8 @@ FirmwareSelectComponent::FirmwareSelectComponent (const juce::ValueTree& firmwar
     for (int i = 0; i < firmwares.getNumChildren(); ++i)
     {
         const auto entry = firmwares.getChild (i);
-        versionBox.addItem (entry["name"].toString() + " v" + entry["version"].toString(), i + 1);
+        versionBox.addItem (entry[catalogueIds::name].toString() + " v" + entry[catalogueIds::version].toString(),
+                            i + 1);
     }
     versionBox.setSelectedItemIndex (0, juce::sendNotificationAsync);
 

@@ -1,13 +1,9 @@
 #include "upgrader/wizard/FirmwareUpgradeComponent.h"
 
-#include "midi/MidiPortLayer.h"
-#include "upgrader/core/FirmwareImage.h"
+#include "upgrader/catalogue/CatalogueIdentifiers.h"
 #include "upgrader/core/FirmwareTransfer.h"
-#include "upgrader/core/MidiPortNames.h"
 #include "upgrader/core/UpgradeStepGuard.h"
 #include "upgrader/core/UpgradeTexts.h"
-#include "upgrader/wizard/DeviceSelectComponent.h"
-#include "upgrader/wizard/FirmwareSelectComponent.h"
 #include "upgrader/wizard/GuardedDialogWindow.h"
 #include "upgrader/wizard/WizardLayout.h"
 
@@ -47,9 +43,9 @@ FirmwareUpgradeComponent::FirmwareUpgradeComponent (int code, bool useServer,
     , firmwareSource (sourceToUse != nullptr ? std::move (sourceToUse) : createCatalogueFirmwareSource())
 {
     if (serverMode)
-        firmwares = juce::ValueTree ("firmwares");
+        firmwares = juce::ValueTree (catalogueIds::firmwares);
 
-    statusLabel.setText (texts::initialStatus, juce::dontSendNotification);
+    statusLabel.setText (upgradeTexts::initialStatus, juce::dontSendNotification);
     statusLabel.setJustificationType (juce::Justification::centred);
     addAndMakeVisible (statusLabel);
 
@@ -80,10 +76,10 @@ FirmwareUpgradeComponent::FirmwareUpgradeComponent (int code, bool useServer,
         addAndMakeVisible (stepButtons[index]);
     }
 
-    noteCaptionLabel.setText (texts::noteCaption, juce::dontSendNotification);
+    noteCaptionLabel.setText (upgradeTexts::noteCaption, juce::dontSendNotification);
     noteCaptionLabel.setJustificationType (juce::Justification::topLeft);
     addAndMakeVisible (noteCaptionLabel);
-    noteTextLabel.setText (texts::noteText, juce::dontSendNotification);
+    noteTextLabel.setText (upgradeTexts::noteText, juce::dontSendNotification);
     noteTextLabel.setJustificationType (juce::Justification::topLeft);
     addAndMakeVisible (noteTextLabel);
 
@@ -234,219 +230,7 @@ void FirmwareUpgradeComponent::createHandlerIfNeeded()
 
 void FirmwareUpgradeComponent::showAbout()
 {
-    dialogs->showMessage (Icon::none, texts::aboutTitle, texts::aboutText);
-}
-
-//==============================================================================
-void FirmwareUpgradeComponent::connect()
-{
-    serverMode = initialServerMode;
-    deviceName = {};
-    setCompletedStep (wizard::noStep);
-
-    for (int attempt = 1; attempt <= 5; ++attempt)
-    {
-        if (! listMidiPortNames (false).isEmpty())
-            break;
-        dialogs->pause (100, 10);
-        setTitleStatus ("(" + juce::String (attempt) + ")");
-    }
-
-    DeviceSelectComponent chooser;
-    if (dialogs->runChooser (chooser, texts::chooseDeviceTitle, this) != 1)
-    {
-        setTitleStatus ({});
-        return;
-    }
-
-    deviceName = chooser.getSelectedName();
-    product = chooser.getSelectedProduct();
-    productCode = product.getCode();
-
-    if (product.isKnown())
-    {
-        setTitleStatus (product.getDisplayName());
-        setCompletedStep (wizard::connectStep);
-    }
-    else if (testMode)
-    {
-        productCode = initialProductCode;
-        product = Product (initialProductCode);
-        setTitleStatus (product.getDisplayName());
-        setCompletedStep (wizard::connectStep);
-    }
-    else
-    {
-        dialogs->showMessage (Icon::info, texts::wizardTitle,
-                              looksLikeUpgradePort (deviceName) ? texts::alreadyInUpgradeMode : texts::notUpgradable);
-    }
-}
-
-void FirmwareUpgradeComponent::erase()
-{
-    setCompletedStep (wizard::connectStep);
-
-    const int index = findOutputPortIndex (deviceName);
-    if (index < 0)
-        return;
-
-    auto output = ordo::midi::ports().openOutput (index);
-    if (output == nullptr)
-        return;
-
-    sendUpgradeModeRequest (*output, productCode);
-
-    setCompletedStep (wizard::eraseStep);
-    dialogs->pause (27, 50);
-    output.reset();
-}
-
-void FirmwareUpgradeComponent::activate()
-{
-    setCompletedStep (wizard::eraseStep);
-    dialogs->pause (10, 50);
-    createHandlerIfNeeded();
-    setConnectAndEraseEnabled (false);
-
-    auto backToErased = [this]
-    {
-        setCompletedStep (wizard::eraseStep);
-        stepButtons[wizard::connectStep].setEnabled (true);
-    };
-
-    DeviceSelectComponent chooser;
-    if (dialogs->runChooser (chooser, texts::chooseDeviceTitle, this) != 1)
-    {
-        backToErased();
-        return;
-    }
-
-    upgradePortName = chooser.getSelectedName();
-
-    if (! testMode && ! looksLikeUpgradePort (upgradePortName))
-    {
-        dialogs->showMessage (Icon::warning, texts::wrongPortTitle, texts::wrongPortText);
-        backToErased();
-        return;
-    }
-
-    handler->openDevices (upgradePortName);
-    if (handler->areDevicesOpen())
-    {
-        setCompletedStep (wizard::activateStep);
-        stepButtons[wizard::connectStep].setEnabled (false);
-    }
-    else
-    {
-        dialogs->showMessage (Icon::info, texts::openFailedTitle, texts::openFailedText + upgradePortName);
-        backToErased();
-    }
-}
-
-void FirmwareUpgradeComponent::obtainFirmware()
-{
-    // The download and the dialogs run the message loop: a second click must not start this again.
-    if (obtainingFirmware)
-        return;
-    const juce::ScopedValueSetter<bool> guard (obtainingFirmware, true);
-
-    setCompletedStep (wizard::activateStep);
-    setConnectAndEraseEnabled (false);
-    createHandlerIfNeeded();
-
-    if (! serverMode)
-    {
-        useFirmwareFile();
-        return;
-    }
-
-    firmwares = juce::ValueTree ("firmwares");
-    const auto fetched = firmwareSource->fetchFirmwareList (product.getCode(), firmwares);
-
-    if (firmwares.getNumChildren() == 0)
-    {
-        useFirmwareFile();
-        return;
-    }
-
-    if (fetched.failed())
-    {
-        dialogs->showMessageAsync (Icon::none, texts::wizardTitle, fetched.getErrorMessage());
-        return;
-    }
-
-    FirmwareSelectComponent chooser (firmwares);
-    if (dialogs->runChooser (chooser, texts::chooseVersionTitle, this) != 1)
-        return;
-
-    // The temporary file goes when this step ends; the image is in memory by then.
-    const auto download = firmwareSource->downloadFirmwareImage (chooser.getSelectedEntry());
-    if (download.file != nullptr)
-        chosenFirmwareFile = download.file->getFile();
-
-    if (! download.succeeded())
-    {
-        dialogs->showMessage (Icon::warning, texts::downloadFailedTitle, texts::downloadFailedText);
-        return;
-    }
-
-    handler->loadFirmwareFile (chosenFirmwareFile);
-    setCompletedStep (wizard::firmwareStep);
-    setConnectAndEraseEnabled (false);
-}
-
-bool FirmwareUpgradeComponent::useFirmwareFile()
-{
-    const auto chosen = dialogs->chooseFile (texts::chooseFileTitle, chosenFirmwareFile, texts::firmwareFilePattern);
-    if (! chosen.has_value())
-        return false;
-
-    chosenFirmwareFile = *chosen;
-
-    if (! firmwareFileNameSuitsProduct (chosenFirmwareFile, handler->getProductCode()))
-    {
-        dialogs->showMessage (Icon::warning, texts::loadFileTitle, texts::wrongFirmwareText);
-        return false;
-    }
-
-    handler->loadFirmwareFile (chosenFirmwareFile);
-    setCompletedStep (wizard::firmwareStep);
-    setConnectAndEraseEnabled (false);
-    return true;
-}
-
-void FirmwareUpgradeComponent::upgrade()
-{
-    setCompletedStep (wizard::firmwareStep);
-    setConnectAndEraseEnabled (false);
-    createHandlerIfNeeded();
-
-    setStepButtonsBusy (true);
-    const auto result = handler->upgradeFirmware();
-    handler->closeDevices();
-
-    dialogs->pause (16, 50);
-    setStatusText (texts::wizardTitle);
-
-    if (result.wasOk())
-    {
-        dialogs->showMessage (Icon::info, texts::successTitle, texts::successText);
-        dialogs->pause (12, 50);
-        setCompletedStep (wizard::upgradeStep);
-    }
-    else
-    {
-        dialogs->showMessage (Icon::warning, texts::errorTitle, result.getErrorMessage());
-    }
-
-    dialogs->pause (1, 300);
-    setStepButtonsBusy (false);
-    setCompletedStep (wizard::noStep);
-    dialogs->pause (1, 600);
-
-    deviceName = {};
-    upgradePortName = {};
-    setStatusText (texts::wizardTitle);
+    dialogs->showMessage (Icon::none, upgradeTexts::aboutTitle, upgradeTexts::aboutText);
 }
 
 //==============================================================================
@@ -456,11 +240,12 @@ int runWizardDialogModal (int productCode, juce::Component* centreAround, bool s
     windowsVersionIndex() = currentWindowsVersionIndex();
 
     auto dialogs = createModalWizardDialogs();
-    if (showWarning && ! dialogs->confirm (texts::warningTitle, texts::warningText))
+    if (showWarning && ! dialogs->confirm (upgradeTexts::warningTitle, upgradeTexts::warningText))
         return 0;
 
     FirmwareUpgradeComponent wizard (productCode, serverMode, std::move (dialogs));
-    return runModalDialog (wizard, texts::wizardTitle, centreAround, [&wizard] { return ! wizard.isStepRunning(); });
+    return runModalDialog (wizard, upgradeTexts::wizardTitle, centreAround,
+                           [&wizard] { return ! wizard.isStepRunning(); });
 }
 
 } // namespace orlo

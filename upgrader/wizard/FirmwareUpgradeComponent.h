@@ -60,7 +60,13 @@ public:
     juce::TextButton& getStepButton (int step) { return stepButtons[(size_t) step]; }
     juce::Label& getStepTextLabel (int step) { return stepTextLabels[(size_t) step]; }
 
-    // The steps, as their buttons run them.
+    /**
+        For a keyboard already waiting in firmware-upgrade mode, whose model the user confirmed:
+        "Connect" and "Erase" count as done (and stay disabled), "Activate" comes next.
+    */
+    void startRecovery (int confirmedProductCode);
+
+    // The steps, as their buttons run them (bodies in FirmwareUpgradeSteps.cpp).
     void connect();
     void erase();
     void activate();

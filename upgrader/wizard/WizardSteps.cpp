@@ -62,18 +62,9 @@ double progressForCompletedStep (int completedStep)
     return (completedStep + 1) / (double) stepCount;
 }
 
-double upgradeProgress (int value, int total)
-{
-    if (total <= 0)
-        return 0.8;
-    // The last block of an image that is not a whole number of blocks counts a little past the
-    // end; a bar above 1.0 would be drawn as "still busy" just as the transfer finishes.
-    return juce::jmin (1.0, 0.8 + 0.2 * (double) value / (double) total);
-}
-
 juce::String titleWithStatus (const juce::String& status)
 {
-    juce::String title (texts::wizardTitle);
+    juce::String title (upgradeTexts::wizardTitle);
     if (status.isNotEmpty())
         title << ": " << status;
     return title;
@@ -81,7 +72,7 @@ juce::String titleWithStatus (const juce::String& status)
 
 juce::String titleForModes (bool testMode, bool serverMode)
 {
-    juce::String title (texts::wizardTitle);
+    juce::String title (upgradeTexts::wizardTitle);
     if (testMode)
         title << ".";
     if (! serverMode)

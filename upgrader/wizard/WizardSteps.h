@@ -1,5 +1,7 @@
 #pragma once
 
+#include "upgrader/core/UpgradeOwner.h"
+
 #include <juce_core/juce_core.h>
 
 namespace orlo::wizard
@@ -30,7 +32,7 @@ bool isStepButtonEnabled (int button, int completedStep);
 double progressForCompletedStep (int completedStep);
 
 /** The transfer owns the last fifth of the bar; never more than a full bar. */
-double upgradeProgress (int value, int total);
+using orlo::upgradeProgress;
 
 /** "Firmware Upgrade", followed by ": " and the status when there is one. */
 juce::String titleWithStatus (const juce::String& status);

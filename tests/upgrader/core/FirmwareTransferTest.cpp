@@ -103,7 +103,7 @@ TEST (FirmwareTransfer, SizeAndDeviceChecksComeBeforeAnythingIsSent)
         EXPECT_EQ (result.wasOk(), c.ok) << c.size << " " << result.getErrorMessage();
         if (! c.ok)
         {
-            EXPECT_EQ (result.getErrorMessage(), transferText::wrongFile) << c.size;
+            EXPECT_EQ (result.getErrorMessage(), transferTexts::wrongFile) << c.size;
             EXPECT_EQ (rig.device.messagesSent, 0) << c.size;
             EXPECT_TRUE (rig.owner.calls.empty()) << c.size;
         }
@@ -120,12 +120,12 @@ TEST (FirmwareTransfer, SizeAndDeviceChecksComeBeforeAnythingIsSent)
     outputOnly.layer.inputs = { "Tastrobox 5 Vint" };
     outputOnly.handler->openDevices (bootloaderPort);
     EXPECT_FALSE (outputOnly.handler->areDevicesOpen());
-    EXPECT_EQ (outputOnly.handler->upgradeFirmware().getErrorMessage(), transferText::noInput);
+    EXPECT_EQ (outputOnly.handler->upgradeFirmware().getErrorMessage(), transferTexts::noInput);
 
     TransferRig inputOnly (1000);
     inputOnly.layer.outputs = { "Tastrobox 5 Vint" };
     inputOnly.handler->openDevices (bootloaderPort);
-    EXPECT_EQ (inputOnly.handler->upgradeFirmware().getErrorMessage(), transferText::noOutput);
+    EXPECT_EQ (inputOnly.handler->upgradeFirmware().getErrorMessage(), transferTexts::noOutput);
     EXPECT_EQ (inputOnly.device.messagesSent, 0);
 }
 
@@ -145,16 +145,16 @@ struct FailureCase
 TEST (FirmwareTransfer, MissingRefusedAndLateReplies)
 {
     const FailureCase cases[] = {
-        { "no connect ack", 0x7F, -1, 0, false, false, transferText::noConnect, 180 },
-        { "no erase ack", 0x00, -1, 0, false, false, transferText::noErase, 180 },
-        { "no ack for block 1", 0xEE, 1, 0, false, false, transferText::noWrite, 360 },
+        { "no connect ack", 0x7F, -1, 0, false, false, transferTexts::noConnect, 180 },
+        { "no erase ack", 0x00, -1, 0, false, false, transferTexts::noErase, 180 },
+        { "no ack for block 1", 0xEE, 1, 0, false, false, transferTexts::noWrite, 360 },
         { "block ack in the second period", 0xEE, 1, 200, false, false, nullptr, 200 },
         { "block ack at the last poll", 0xEE, 0, 360, false, false, nullptr, 360 },
-        { "no reset ack", 0x02, -1, 0, false, true, transferText::powerCycle, 180 },
-        { "reset refused", 0x02, -1, 0, true, true, transferText::powerCycle, 1 },
+        { "no reset ack", 0x02, -1, 0, false, true, transferTexts::powerCycle, 180 },
+        { "reset refused", 0x02, -1, 0, true, true, transferTexts::powerCycle, 1 },
         // A refusal while the erase is awaited does not end that wait; at the reset it ends after one poll.
-        { "erase refused, then acknowledged", 0x00, -1, 3, true, true, transferText::powerCycle, 3 + 1 },
-        { "connect ack too late", 0x7F, -1, 181, false, false, transferText::noConnect, 180 },
+        { "erase refused, then acknowledged", 0x00, -1, 3, true, true, transferTexts::powerCycle, 3 + 1 },
+        { "connect ack too late", 0x7F, -1, 181, false, false, transferTexts::noConnect, 180 },
     };
 
     for (auto& c : cases)
@@ -235,5 +235,43 @@ TEST (FirmwareTransfer, DevicesOpenCloseAndImageLoads)
     // The code is copied once, when the handler is made.
     rig.owner.code = 94;
     EXPECT_EQ (rig.handler->getProductCode(), 143);
+}
+} // namespace
+
+namespace
+{
+TEST (FirmwareTransfer, OnlyWindows10AndLaterArePaced)
+{
+    using OS = juce::SystemStats;
+    struct Case
+    {
+        int type;
+        bool paced;
+    };
+    const Case cases[] = {
+        { OS::Win2000, false },    { OS::WinXP, false },      { OS::WinVista, false }, { OS::Windows7, false },
+        { OS::Windows8_0, false }, { OS::Windows8_1, false }, { OS::Windows10, true }, { OS::Windows11, true },
+        { OS::Windows, false },    { OS::Linux, false },      { OS::MacOSX, false },   { OS::MacOSX_10_15, false },
+        { OS::MacOS_13, false },   { OS::Android, false },    { OS::iOS, false },      { OS::WASM, false },
+        { OS::UnknownOS, false },
+    };
+
+    for (auto c : cases)
+        EXPECT_EQ (pacesTransfers (windowsVersionIndexFor (c.type)), c.paced) << juce::String::toHexString (c.type);
+
+    EXPECT_EQ (windowsVersionIndexFor (OS::Windows10), 7);
+    EXPECT_EQ (windowsVersionIndexFor (OS::Linux), notWindows);
+}
+
+TEST (FirmwareTransfer, ThisSystemPacesOnlyWhenItIsWindows10OrLater)
+{
+    // The transfer on this machine: on Linux, no 1 ms pause at all.
+    const auto type = (int) juce::SystemStats::getOperatingSystemType();
+    const bool windows10OrLater = (type & ~0xFF) == juce::SystemStats::Windows && type >= juce::SystemStats::Windows10;
+
+    TransferRig rig (1000);
+    windowsVersionIndex() = currentWindowsVersionIndex();
+    ASSERT_TRUE (rig.handler->upgradeFirmware().wasOk());
+    EXPECT_EQ (rig.clock.sleeps1ms > 0, windows10OrLater);
 }
 } // namespace

@@ -165,7 +165,7 @@ TEST (SimulatedTransfer, RefusedSizesSendNothing)
         SimulatedRig rig ({});
         ASSERT_TRUE (rig.enterBootloader());
         PhaseOwner owner (141, rig.clock);
-        EXPECT_EQ (rig.transfer (testImage (size), owner).getErrorMessage(), transferText::wrongFile) << size;
+        EXPECT_EQ (rig.transfer (testImage (size), owner).getErrorMessage(), transferTexts::wrongFile) << size;
         EXPECT_TRUE (owner.pollsAtStart.empty()) << size;
         EXPECT_EQ (rig.blocksWritten(), 0) << size;
         EXPECT_TRUE (rig.installedImage().empty()) << size;
@@ -180,10 +180,10 @@ TEST (SimulatedTransfer, InjectedFaultsGiveTheirFailureText)
         const char* expected; // nullptr: success
     };
     const Case cases[] = {
-        { "no-connect-ack", transferText::noConnect },     { "no-erase-ack", transferText::noErase },
-        { "drop-block-ack:1", transferText::noWrite },     { "refuse-block:0", transferText::noWrite },
-        { "unplug-after-block:0", transferText::noWrite }, { "no-reset-ack", transferText::powerCycle },
-        { "refuse-reset", transferText::powerCycle },      { "ack-delay-ms:20", nullptr },
+        { "no-connect-ack", transferTexts::noConnect },     { "no-erase-ack", transferTexts::noErase },
+        { "drop-block-ack:1", transferTexts::noWrite },     { "refuse-block:0", transferTexts::noWrite },
+        { "unplug-after-block:0", transferTexts::noWrite }, { "no-reset-ack", transferTexts::powerCycle },
+        { "refuse-reset", transferTexts::powerCycle },      { "ack-delay-ms:20", nullptr },
     };
 
     for (auto& c : cases)
@@ -213,14 +213,14 @@ TEST (SimulatedTransfer, RefusalsEndOnlyTheResetWait)
         SimulatedRig rig ({});
         ASSERT_TRUE (rig.enterBootloader (141));
         PhaseOwner owner (94, rig.clock);
-        EXPECT_EQ (rig.transfer (testImage (1000), owner).getErrorMessage(), transferText::noErase);
+        EXPECT_EQ (rig.transfer (testImage (1000), owner).getErrorMessage(), transferTexts::noErase);
         EXPECT_EQ (owner.pollsSince ("Erasing..."), bootloader::pollsPerWaitPeriod);
     }
     {
         SimulatedRig rig ("refuse-reset");
         ASSERT_TRUE (rig.enterBootloader());
         PhaseOwner owner (141, rig.clock);
-        EXPECT_EQ (rig.transfer (testImage (1000), owner).getErrorMessage(), transferText::powerCycle);
+        EXPECT_EQ (rig.transfer (testImage (1000), owner).getErrorMessage(), transferTexts::powerCycle);
         EXPECT_EQ (owner.pollsSince ("Resetting..."), 1);
     }
 }

@@ -78,6 +78,22 @@ TEST (DeviceSelectComponent, NoInputsGiveAnEmptyBoxAndAnEmptyName)
     EXPECT_TRUE (chooser.getSelectedProduct().isUnknown());
 }
 
+TEST (DeviceSelectComponent, SaysSoAboveTheListWhenTheMidiSystemIsMissing)
+{
+    ScopedFakePorts fake ({}, {});
+    {
+        orlo::DeviceSelectComponent chooser;
+        EXPECT_FALSE (chooser.getSystemNotice().isVisible());
+    }
+
+    fake.ports->availability = juce::Result::fail ("the ALSA sequencer /dev/snd/seq is missing");
+    orlo::DeviceSelectComponent chooser;
+    EXPECT_TRUE (chooser.getSystemNotice().isVisible());
+    EXPECT_EQ (chooser.getSystemNotice().getText(), "No MIDI system: the ALSA sequencer /dev/snd/seq is missing");
+    EXPECT_EQ (chooser.getSystemNotice().getBounds(), juce::Rectangle<int> (8, 8, 284, 60));
+    EXPECT_EQ (chooser.getDeviceBox().getNumItems(), 0);
+}
+
 TEST (FirmwareSelectComponent, OffersEntriesInDocumentOrderAndAddressesTheChosenOne)
 {
     auto list = juce::ValueTree::fromXml (R"(<firmwares>
@@ -115,4 +131,32 @@ TEST (FirmwareSelectComponent, AnEmptyListSelectsNothing)
     EXPECT_EQ (chooser.getVersionBox().getNumItems(), 0);
     EXPECT_TRUE (chooser.getSelectedUrl().isEmpty());
     EXPECT_FALSE (chooser.getSelectedEntry().isValid());
+}
+
+TEST (DeviceSelectComponent, AMissingMidiSystemIsNamedInTheEmptyBox)
+{
+    ScopedFakePorts fake ({}, {});
+    fake.ports->unavailable = "the JACK server is not running";
+    orlo::DeviceSelectComponent chooser;
+
+    EXPECT_EQ (chooser.getDeviceBox().getNumItems(), 0);
+    EXPECT_EQ (chooser.getDeviceBox().getTextWhenNothingSelected(), "No MIDI system: the JACK server is not running");
+    EXPECT_EQ (chooser.getDeviceBox().getTextWhenNoChoicesAvailable(),
+               "No MIDI system: the JACK server is not running");
+    EXPECT_EQ (chooser.getSelectedName(), "");
+}
+
+TEST (MidiPortNames, TheOutputOfADeviceIsFoundThroughItsInputName)
+{
+    // A layer that names a device's two ports apart, as JACK does.
+    struct PairingPorts : ordo::test::FakePortLayer
+    {
+        using FakePortLayer::FakePortLayer;
+        juce::String getOutputNameFor (const juce::String& input) override { return input.replace (":out", ":in"); }
+    };
+    ordo::midi::setPortLayer (std::make_unique<PairingPorts> (
+        juce::StringArray { "Orlo firmware upgrade:out" }, juce::StringArray { "x:in", "Orlo firmware upgrade:in" }));
+    EXPECT_EQ (orlo::findOutputPortIndex ("Orlo firmware upgrade:out"), 1);
+    EXPECT_EQ (orlo::findOutputPortIndex ("Gone:out"), -1);
+    ordo::midi::setPortLayer (nullptr);
 }

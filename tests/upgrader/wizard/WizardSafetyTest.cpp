@@ -133,7 +133,7 @@ TEST (WizardWindow, TitleBarCloseIsRefusedWhileAStepRunsAndTakenAfterwards)
           []
           {
               return currentlyModal<juce::DialogWindow>() != nullptr &&
-                     currentlyModal<juce::DialogWindow>()->getName() == orlo::texts::chooseDeviceTitle;
+                     currentlyModal<juce::DialogWindow>()->getName() == orlo::upgradeTexts::chooseDeviceTitle;
           },
           [&]
           {
@@ -168,7 +168,7 @@ TEST (WizardWindow, DecliningTheWarningOpensNoWizardAndSendsNothing)
           {
               wizardSeen = wizardSeen || modalWizard() != nullptr;
               auto* box = currentlyModal<juce::AlertWindow>();
-              return box != nullptr && box->getName() == orlo::texts::warningTitle;
+              return box != nullptr && box->getName() == orlo::upgradeTexts::warningTitle;
           },
           [] { ordo::test::findButton (*currentlyModal<juce::AlertWindow>(), "Cancel")->triggerClick(); } },
     });

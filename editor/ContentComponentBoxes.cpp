@@ -1,0 +1,180 @@
+#include "editor/ContentComponent.h"
+
+#include "editor/ControllerPorts.h"
+#include "model/Karvo.h"
+#include "model/LabelTables.h"
+#include "model/MappingTree.h"
+
+// The panel's box routing: which control is selected, what the four editor boxes and the model
+// and mode selectors show, and how a choice in a box reaches the control and the device link.
+
+namespace
+{
+void fill (MapComboBox& box, const EditorBoxContent& content)
+{
+    box.clearEntries();
+    for (int i = 0; i < content.entries.size(); ++i)
+        box.addItem (content.entries[i], i + 1);
+    box.getItemValues().addArray (content.itemValues);
+    box.setSelectedItemIndex (content.selectedIndex, juce::dontSendNotification);
+}
+} // namespace
+
+void ContentComponent::comboBoxChanged (juce::ComboBox* box)
+{
+    if (box == &modelBox)
+    {
+        const auto index = modelBox.getSelectedId() - 1;
+        if (index < 0)
+            return;
+
+        modelChosenByUser = true;
+        surface.setKeyboardImage (index);
+        if (auto* link = Karvo::getInstance())
+            link->setPid (productCodeOfModel (index));
+    }
+    else if (box == &modeBox)
+    {
+        if (modeBox.getSelectedItemIndex() < 0)
+            return;
+
+        if (auto* link = Karvo::getInstance())
+            link->setCurrentMode (modeBox.getSelectedMode());
+        refreshSurface();
+    }
+    else if (auto* editorBox = dynamic_cast<MapComboBox*> (box))
+    {
+        applyEdit (*editorBox);
+    }
+}
+
+void ContentComponent::applyEdit (MapComboBox& box)
+{
+    auto* control = getSelectedControl();
+    const auto v = box.getSelectedId();
+    if (control == nullptr || v <= 0)
+        return;
+
+    const auto e = v - 1;
+    const bool keyboard = control->getControlId() == 1;
+
+    if (&box == &msgTypeBox)
+    {
+        control->setCurve (e);
+        fill (messageBox, viewFor (*control).message);
+    }
+    else if (&box == &channelBox)
+    {
+        control->setChannel (v);
+    }
+    else if (&box == &messageBox)
+    {
+        if (keyboard)
+            control->setOctave (v + 3);
+        else
+            control->setMessageValue (messageBox.getSelectedValue());
+    }
+    else if (&box == &sustainBox)
+    {
+        if (keyboard)
+            control->setTransposition (e);
+        else if (control->getControlId() == 2)
+            control->setSustainPolarity (e);
+    }
+}
+
+//==============================================================================
+void ContentComponent::selectControl (MappableButton& control)
+{
+    deselectAllControls();
+    control.setToggleState (true, juce::dontSendNotification);
+    if (control.isShowing())
+        control.grabKeyboardFocus();
+    showControlInEditor (control);
+}
+
+MappableButton* ContentComponent::getSelectedControl()
+{
+    for (auto* child : surface.getChildren())
+        if (auto* control = dynamic_cast<MappableButton*> (child))
+            if (control->getToggleState())
+                return control;
+
+    return nullptr;
+}
+
+void ContentComponent::deselectAllControls()
+{
+    for (auto* child : surface.getChildren())
+        if (auto* control = dynamic_cast<MappableButton*> (child))
+            control->setToggleState (false, juce::dontSendNotification);
+}
+
+ControlEditorView ContentComponent::viewFor (MappableButton& control) const
+{
+    const auto mode = currentControlMode();
+    return editorViewFor (control.getControlId(), control.getMessageType(), control.getSustainPolarity(), mode,
+                          parameterBlock());
+}
+
+void ContentComponent::showControlInEditor (MappableButton& control)
+{
+    showView (viewFor (control));
+}
+
+void ContentComponent::showView (const ControlEditorView& view)
+{
+    msgTypeCaption.setText (view.msgTypeCaption, juce::dontSendNotification);
+    messageCaption.setText (view.messageCaption, juce::dontSendNotification);
+    sustainCaption.setText (view.sustainCaption, juce::dontSendNotification);
+
+    msgTypeBox.setEnabled (view.msgType.enabled);
+    channelBox.setEnabled (view.channel.enabled);
+    messageBox.setEnabled (view.message.enabled);
+    sustainBox.setEnabled (view.sustain.enabled);
+
+    fill (channelBox, view.channel);
+    fill (msgTypeBox, view.msgType);
+    fill (messageBox, view.message);
+    fill (sustainBox, view.sustain);
+}
+
+void ContentComponent::refreshSurface()
+{
+    surface.bindControls();
+    modeBox.showMode (currentControlMode());
+
+    if (auto* control = getSelectedControl())
+        showControlInEditor (*control);
+}
+
+void ContentComponent::resetCurrentMap()
+{
+    if (auto* link = Karvo::getInstance())
+    {
+        const auto map = link->getCurrentMap();
+        if (map.isValid())
+            MappingTree (map).fillDefaults();
+    }
+    refreshSurface();
+}
+
+//==============================================================================
+void ContentComponent::showModel (int productCode)
+{
+    const auto index = modelIndexOf (productCode);
+    // A code outside the family keeps the picture; the box then shows no model.
+    surface.setKeyboardImage (index);
+    modelBox.setSelectedItemIndex (index, juce::dontSendNotification);
+}
+
+void ContentComponent::adoptDetectedProduct()
+{
+    const auto code = productCodeOfPort (selectedDeviceName());
+    if (modelIndexOf (code) < 0)
+        return;
+
+    if (auto* link = Karvo::getInstance())
+        link->setPid (code);
+    showModel (code);
+}

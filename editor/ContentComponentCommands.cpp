@@ -1,0 +1,98 @@
+#include "editor/ContentComponent.h"
+
+#include "editor/ControllerPorts.h"
+#include "editor/DeviceSelectComponent.h"
+#include "model/Karvo.h"
+#include "upgrader/wizard/FirmwareUpgradeComponent.h"
+
+// The panel's commands: the buttons below the boxes, and what each one asks of the device
+// link, the dialogs and the upgrade wizard.
+
+void ContentComponent::buttonClicked (juce::Button* button)
+{
+    if (button == &connectButton)
+        connect();
+    else if (button == &sendButton)
+        sendData();
+    else if (button == &loadButton)
+        loadFile();
+    else if (button == &saveButton)
+        saveFile();
+    else if (button == &upgradeButton)
+        startFirmwareUpgrade();
+    else if (auto* control = dynamic_cast<MappableButton*> (button))
+        if (control->getParentComponent() == &surface && control->isEnabled())
+            selectControl (*control);
+}
+
+void ContentComponent::connect()
+{
+    if (selectedDeviceName().isEmpty())
+        selectedDeviceName() = findDefaultDeviceName();
+
+    DeviceSelectComponent chooser;
+    const auto result = dialogs->runDeviceChooser (chooser, *this);
+
+    if (result > 0)
+    {
+        deviceChosenWithConnect = true;
+        if (auto* link = Karvo::getInstance())
+            link->setOutputDeviceName (chooser.getChosenName());
+    }
+
+    adoptDetectedProduct();
+}
+
+void ContentComponent::sendData()
+{
+    if (selectedDeviceName().isEmpty())
+    {
+        selectedDeviceName() = findDefaultDeviceName();
+        adoptDetectedProduct();
+    }
+
+    auto result = juce::Result::fail ("No device selected");
+    if (auto* link = Karvo::getInstance())
+    {
+        link->setOutputDeviceName (selectedDeviceName());
+        result = link->sendMapping();
+    }
+
+    dialogs->showWarning ("Send Mapping", result.failed() ? result.getErrorMessage() : juce::String ("Done!"));
+}
+
+void ContentComponent::loadFile()
+{
+    const auto file = dialogs->chooseMappingToLoad();
+    if (file == juce::File())
+        return;
+
+    if (auto* link = Karvo::getInstance())
+    {
+        link->loadMapping (file);
+        showModel (link->getPid());
+    }
+    refreshSurface();
+}
+
+void ContentComponent::saveFile()
+{
+    const auto file = dialogs->chooseMappingToSave();
+    if (file == juce::File())
+        return;
+
+    if (auto* link = Karvo::getInstance())
+        link->saveMapping (file);
+}
+
+void ContentComponent::openAboutBox()
+{
+    dialogs->openAboutBox (*this);
+}
+
+void ContentComponent::startFirmwareUpgrade()
+{
+    const juce::ScopedValueSetter<bool> busy (upgradeWizardOpen, true);
+    auto* link = Karvo::getInstance();
+    orlo::runWizardDialogModal (link != nullptr ? link->getPid() : orlo::unknownProductCode, this, true, true);
+}

@@ -1,0 +1,48 @@
+#include "editor/ContentComponent.h"
+
+#include "editor/ControllerPorts.h"
+#include "editor/KeyboardFollowing.h"
+#include "midi/MidiPortLayer.h"
+#include "model/Karvo.h"
+#include "upgrader/core/ProductTable.h"
+
+// The panel and the ports as they come and go while it runs: keyboards plugged in or out, and
+// a keyboard that waits in firmware-upgrade mode for its upgrade to be finished.
+
+void ContentComponent::portListChanged()
+{
+    const auto followUp = followConnectedKeyboard ({ selectedDeviceName(), deviceChosenWithConnect, modelChosenByUser },
+                                                   ordo::midi::ports().getOutputNames());
+    selectedDeviceName() = followUp.selectedName;
+    if (followUp.adoptProduct)
+        adoptDetectedProduct();
+
+    offerRecoveryIfWaiting();
+}
+
+void ContentComponent::offerRecoveryIfWaiting()
+{
+    const auto decision = decideRecoveryOffer (recoveryOfferState, ordo::midi::ports().getInputNames(),
+                                               upgradeWizardOpen || recoveryOfferShowing);
+    recoveryOfferState = decision.next;
+    if (! decision.offer)
+        return;
+
+    recoveryOfferShowing = true;
+    dialogs->offerRecovery (
+        [safe = juce::Component::SafePointer<ContentComponent> (this)] (bool accepted)
+        {
+            if (safe == nullptr)
+                return;
+            safe->recoveryOfferShowing = false;
+            if (accepted)
+                safe->finishInterruptedUpgrade();
+        });
+}
+
+void ContentComponent::finishInterruptedUpgrade()
+{
+    const juce::ScopedValueSetter<bool> busy (upgradeWizardOpen, true);
+    auto* link = Karvo::getInstance();
+    dialogs->runRecoveryWizard (link != nullptr ? link->getPid() : orlo::unknownProductCode, *this);
+}

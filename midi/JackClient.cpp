@@ -1,0 +1,282 @@
+#include "midi/JackClient.h"
+
+#include <jack/jack.h>
+#include <jack/midiport.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace ordo::midi
+{
+
+const char* const noJackServerText = "the JACK server is not running";
+
+namespace
+{
+    jack_port_t* jackPort (JackClient::Port* port)
+    {
+        return reinterpret_cast<jack_port_t*> (port);
+    }
+
+    const jack_port_t* jackPort (const JackClient::Port* port)
+    {
+        return reinterpret_cast<const jack_port_t*> (port);
+    }
+
+    void quietly (const char*) {}
+
+    // JACK's library prints every failed attempt to reach a server on standard error; the
+    // program reports the failure in its own words instead.
+    void silenceLibraryMessages()
+    {
+        static std::once_flag once;
+        std::call_once (once,
+                        []
+                        {
+                            jack_set_error_function (quietly);
+                            jack_set_info_function (quietly);
+                        });
+    }
+
+    juce::String describeFailure (jack_status_t status, const juce::String& name)
+    {
+        if ((status & JackServerFailed) != 0)
+            return noJackServerText;
+        if ((status & JackServerError) != 0)
+            return "The JACK server did not answer the client \"" + name + "\"";
+        if ((status & JackNameNotUnique) != 0)
+            return "A JACK client named \"" + name + "\" is running already";
+        return "The JACK server refused the client \"" + name + "\" (status 0x" +
+               juce::String::toHexString ((int) status) + ")";
+    }
+} // namespace
+
+struct JackClient::Native
+{
+    jack_client_t* client = nullptr;
+    // JACK's library sends a client's requests over one channel that two threads must not
+    // use at once: a port registered while another is unregistered can get the other's answer.
+    std::mutex requests;
+    Listeners listeners;
+    std::atomic<bool> serverGone { false };
+    std::atomic<bool> detached { false }; // its owner has gone: no more calls to the listeners
+
+    static int process (jack_nframes_t frames, void* arg)
+    {
+        auto* self = static_cast<Native*> (arg);
+        Cycle cycle (frames);
+        if (! self->detached && self->listeners.realtime != nullptr)
+            self->listeners.realtime->processCycle (cycle);
+        return 0;
+    }
+
+    static void portRegistration (jack_port_id_t, int, void* arg)
+    {
+        auto* self = static_cast<Native*> (arg);
+        if (! self->detached && self->listeners.portsRegisteredOrGone)
+            self->listeners.portsRegisteredOrGone();
+    }
+
+    static void shutdown (jack_status_t, const char*, void* arg)
+    {
+        auto* self = static_cast<Native*> (arg);
+        self->serverGone = true;
+        if (! self->detached && self->listeners.serverGone)
+            self->listeners.serverGone();
+    }
+};
+
+//==============================================================================
+int JackClient::Cycle::Input::count() const noexcept
+{
+    return buffer != nullptr ? (int) jack_midi_get_event_count (buffer) : 0;
+}
+
+JackClient::Cycle::Event JackClient::Cycle::Input::event (int index) const noexcept
+{
+    jack_midi_event_t event {};
+    if (buffer == nullptr || jack_midi_event_get (&event, buffer, (uint32_t) index) != 0)
+        return {};
+    return { event.buffer, event.size };
+}
+
+uint8_t* JackClient::Cycle::Output::reserve (size_t size) noexcept
+{
+    if (buffer == nullptr)
+        return nullptr;
+    auto* room = jack_midi_event_reserve (buffer, 0, size);
+    if (room != nullptr)
+        ++written;
+    return room;
+}
+
+bool JackClient::Cycle::Output::write (const uint8_t* data, size_t size) noexcept
+{
+    auto* room = reserve (size);
+    if (room == nullptr)
+        return false;
+    std::memcpy (room, data, size);
+    return true;
+}
+
+JackClient::Cycle::Input JackClient::Cycle::input (Port* port) const noexcept
+{
+    Input in;
+    in.buffer = jack_port_get_buffer (jackPort (port), frames);
+    return in;
+}
+
+JackClient::Cycle::Output JackClient::Cycle::output (Port* port) const noexcept
+{
+    Output out;
+    out.buffer = jack_port_get_buffer (jackPort (port), frames);
+    if (out.buffer != nullptr)
+        jack_midi_clear_buffer (out.buffer);
+    return out;
+}
+
+bool JackClient::Cycle::isConnected (Port* port) noexcept
+{
+    return jack_port_connected (jackPort (port)) > 0;
+}
+
+uint64_t JackClient::Cycle::nowMicroseconds() noexcept
+{
+    return jack_get_time();
+}
+
+//==============================================================================
+std::unique_ptr<JackClient> JackClient::open (const juce::String& name, bool exactName, Listeners listeners,
+                                              juce::String& error)
+{
+    silenceLibraryMessages();
+
+    auto options = (jack_options_t) (JackNoStartServer | (exactName ? JackUseExactName : 0));
+    jack_status_t status {};
+    jack_client_t* client = nullptr;
+    // A server that is still seeing another client out can fail a new one with a communication
+    // error (JackServerError, seen with 1.9.21 when a client closed just before): that is worth
+    // another try. No server at all (JackServerFailed) is not.
+    for (int attempt = 0; attempt < 5 && client == nullptr; ++attempt)
+    {
+        if (attempt > 0)
+        {
+            if ((status & JackServerError) == 0 || (status & JackServerFailed) != 0)
+                break;
+            std::this_thread::sleep_for (std::chrono::milliseconds (20));
+        }
+        client = jack_client_open (name.toRawUTF8(), options, &status);
+    }
+    if (client == nullptr)
+    {
+        error = describeFailure (status, name);
+        return nullptr;
+    }
+
+    auto state = std::make_unique<Native>();
+    state->client = client;
+    state->listeners = std::move (listeners);
+    jack_set_process_callback (client, Native::process, state.get());
+    jack_set_port_registration_callback (client, Native::portRegistration, state.get());
+    jack_on_info_shutdown (client, Native::shutdown, state.get());
+    return std::unique_ptr<JackClient> (new JackClient (std::move (state)));
+}
+
+JackClient::JackClient (std::unique_ptr<Native> state)
+    : native (std::move (state))
+{
+}
+
+JackClient::~JackClient()
+{
+    if (! native->serverGone)
+    {
+        jack_client_close (native->client);
+        return;
+    }
+
+    // JACK's library crashes when a client whose server has gone is closed (seen with 1.9.21),
+    // so such a client is left as it is: a few hundred bytes, once per server that goes away.
+    static std::mutex mutex;
+    static std::vector<std::unique_ptr<Native>> abandoned;
+    const std::lock_guard<std::mutex> lock (mutex);
+    native->detached = true;
+    abandoned.push_back (std::move (native));
+}
+
+bool JackClient::activate()
+{
+    const std::lock_guard<std::mutex> lock (native->requests);
+    return jack_activate (native->client) == 0;
+}
+
+juce::String JackClient::getName() const
+{
+    return juce::String::fromUTF8 (jack_get_client_name (native->client));
+}
+
+JackClient::Port* JackClient::registerPort (const juce::String& shortName, bool isInput)
+{
+    const std::lock_guard<std::mutex> lock (native->requests);
+    auto* port = jack_port_register (native->client, shortName.toRawUTF8(), JACK_DEFAULT_MIDI_TYPE,
+                                     isInput ? JackPortIsInput : JackPortIsOutput, 0);
+    return reinterpret_cast<Port*> (port);
+}
+
+void JackClient::unregisterPort (Port* port)
+{
+    const std::lock_guard<std::mutex> lock (native->requests);
+    if (port != nullptr)
+        jack_port_unregister (native->client, jackPort (port));
+}
+
+juce::String JackClient::fullNameOf (const Port* port) const
+{
+    return port != nullptr ? juce::String::fromUTF8 (jack_port_name (jackPort (port))) : juce::String();
+}
+
+bool JackClient::connect (const juce::String& source, const juce::String& destination)
+{
+    const std::lock_guard<std::mutex> lock (native->requests);
+    const int result = jack_connect (native->client, source.toRawUTF8(), destination.toRawUTF8());
+    return result == 0 || result == EEXIST;
+}
+
+void JackClient::disconnectAll (Port* port)
+{
+    const std::lock_guard<std::mutex> lock (native->requests);
+    if (port != nullptr)
+        jack_port_disconnect (native->client, jackPort (port));
+}
+
+juce::StringArray JackClient::otherClientsMidiPorts (bool outputs) const
+{
+    const std::lock_guard<std::mutex> lock (native->requests);
+    juce::StringArray names;
+    const char** ports =
+        jack_get_ports (native->client, nullptr, JACK_DEFAULT_MIDI_TYPE, outputs ? JackPortIsOutput : JackPortIsInput);
+    if (ports == nullptr)
+        return names;
+
+    for (int i = 0; ports[i] != nullptr; ++i)
+    {
+        auto* port = jack_port_by_name (native->client, ports[i]);
+        if (port != nullptr && jack_port_is_mine (native->client, port))
+            continue;
+        names.add (juce::String::fromUTF8 (ports[i]));
+    }
+    jack_free (ports);
+    return names;
+}
+
+double JackClient::periodMicroseconds() const
+{
+    const auto rate = jack_get_sample_rate (native->client);
+    return rate > 0 ? 1.0e6 * jack_get_buffer_size (native->client) / rate : 0.0;
+}
+
+} // namespace ordo::midi

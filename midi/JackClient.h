@@ -1,0 +1,139 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <functional>
+#include <memory>
+
+namespace ordo::midi
+{
+
+/**
+    One client of a JACK server: the program's only contact with JACK's own library. It joins
+    the server that JACK_DEFAULT_SERVER names (the default server when unset) and never starts
+    one. The port, connection and list calls are for ordinary threads; the server's real-time
+    thread gets a Cycle each period.
+*/
+class JackClient
+{
+public:
+    /** A port of this client; valid until it is unregistered or the client closes. */
+    struct Port;
+
+    /** What the real-time thread may do in one period. Nothing here waits, locks or allocates. */
+    class Cycle
+    {
+    public:
+        struct Event
+        {
+            const uint8_t* data = nullptr;
+            size_t size = 0;
+        };
+
+        /** The events one input port received this period. Fetch it once per port and period. */
+        class Input
+        {
+        public:
+            int count() const noexcept;
+            Event event (int index) const noexcept;
+
+        private:
+            friend class Cycle;
+            void* buffer = nullptr;
+        };
+
+        /** One output port's events for this period, emptied when fetched: fetch it once per port and period. */
+        class Output
+        {
+        public:
+            /** Room for one event at the start of the period, or nullptr when the period's buffer is full. */
+            uint8_t* reserve (size_t size) noexcept;
+            bool write (const uint8_t* data, size_t size) noexcept;
+            bool isEmpty() const noexcept { return written == 0; }
+
+        private:
+            friend class Cycle;
+            void* buffer = nullptr;
+            int written = 0;
+        };
+
+        Input input (Port* port) const noexcept;
+        Output output (Port* port) const noexcept;
+
+        /** Whether a connection of the port is in the graph the server runs this period. */
+        static bool isConnected (Port* port) noexcept;
+
+        /** JACK's clock, in microseconds, read at the call. */
+        static uint64_t nowMicroseconds() noexcept;
+
+        explicit Cycle (uint32_t frameCount)
+            : frames (frameCount)
+        {
+        }
+
+    private:
+        uint32_t frames;
+    };
+
+    /** Runs on the server's real-time thread once per period. */
+    class RealtimeHandler
+    {
+    public:
+        virtual ~RealtimeHandler() = default;
+        virtual void processCycle (Cycle& cycle) noexcept = 0;
+    };
+
+    /**
+        Set before the client starts. The two notifications come on one of JACK's own threads,
+        where no JACK call may be made: they should only wake a thread of the caller's.
+    */
+    struct Listeners
+    {
+        RealtimeHandler* realtime = nullptr;
+        std::function<void()> portsRegisteredOrGone;
+        std::function<void()> serverGone;
+    };
+
+    /**
+        Joins the server as a client of this name. With exactName a client of that name must not
+        exist yet; otherwise the server may add a number to make it unique. nullptr, with the
+        reason in `error`, when there is no server or it refuses the client.
+    */
+    static std::unique_ptr<JackClient> open (const juce::String& name, bool exactName, Listeners listeners,
+                                             juce::String& error);
+
+    /** Stops the real-time thread and leaves the server; every port goes with the client. */
+    ~JackClient();
+
+    /** Starts the real-time calls; ports can be connected only from then on. */
+    bool activate();
+
+    juce::String getName() const;
+
+    /** Registers a MIDI port of this client; nullptr when the server refuses it. */
+    Port* registerPort (const juce::String& shortName, bool isInput);
+    void unregisterPort (Port* port);
+    juce::String fullNameOf (const Port* port) const;
+
+    bool connect (const juce::String& source, const juce::String& destination);
+    void disconnectAll (Port* port);
+
+    /** Full names of the MIDI ports of every other client, their outputs or their inputs, in the server's order. */
+    juce::StringArray otherClientsMidiPorts (bool outputs) const;
+
+    /** The period length in microseconds. */
+    double periodMicroseconds() const;
+
+    JackClient (const JackClient&) = delete;
+    JackClient& operator= (const JackClient&) = delete;
+
+private:
+    struct Native;
+    explicit JackClient (std::unique_ptr<Native> native);
+    std::unique_ptr<Native> native;
+};
+
+/** The text for a server that cannot be reached. */
+extern const char* const noJackServerText;
+
+} // namespace ordo::midi

@@ -1,0 +1,108 @@
+#pragma once
+
+#include "midi/JackClient.h"
+#include "midi/MidiPortLayer.h"
+#include "midi/RealtimeSignal.h"
+
+#include <array>
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace ordo::midi
+{
+
+/**
+    The JACK backend's connection to one running server: its client, the ports it has opened,
+    the real-time work of each period, and two threads of its own, one that hands received
+    messages to the input callbacks and one that closes ports. Shared by the backend and every
+    port it opened, so that it lives until the last of them is closed.
+
+    Sending goes through a lock-free queue per output, which the real-time thread empties
+    into the port's buffer as far as one period takes; what does not fit goes in the next
+    periods, and a sender whose queue is full waits. Received events go the other way, through
+    a queue per input, to the delivery thread.
+*/
+class JackSession : private JackClient::RealtimeHandler
+{
+public:
+    /** Joins the server; nullptr, with the reason in `error`, when it cannot. */
+    static std::shared_ptr<JackSession> open (const juce::String& clientName, std::function<void()> portsChanged,
+                                              juce::String& error);
+    ~JackSession() override;
+
+    /** False once the server has gone away; a session never comes back to life. */
+    bool isAlive() const noexcept { return alive.load(); }
+
+    juce::StringArray otherClientsPorts (bool outputs) const;
+
+    /** Opens a port of our own and connects it to the named port; nullptr when that fails. */
+    static std::unique_ptr<MidiOutputPort> openOutput (const std::shared_ptr<JackSession>& session,
+                                                       const juce::String& destination);
+    static std::unique_ptr<MidiInputPort> openInput (const std::shared_ptr<JackSession>& session,
+                                                     const juce::String& source, MidiInputCallback& callback);
+
+    /** Periods completed so far: tells how far the real-time thread has come. */
+    uint64_t completedCycles() const noexcept { return cycles.load(); }
+
+    struct OutputSlot;
+    struct InputSlot;
+
+    void send (OutputSlot& slot, const uint8_t* data, size_t size);
+    void closeOutput (OutputSlot* slot);
+    void startInput (InputSlot& slot, bool started);
+    void closeInput (InputSlot* slot);
+
+private:
+    JackSession() = default;
+
+    void processCycle (JackClient::Cycle& cycle) noexcept override;
+    void deliverLoop();
+    void housekeepingLoop();
+    void retire (OutputSlot* slot);
+    void retire (InputSlot* slot);
+    void enqueueClosing (std::function<void()> job);
+    void serverGone();
+
+    /** Waits until the real-time thread has completed `count` more periods; false when it stopped running them. */
+    bool waitForCycles (uint64_t count);
+
+    /** Notices a server that runs no periods any more, and whether it has gone. Housekeeping thread. */
+    void watchServer();
+
+    static constexpr int maxPorts = 64;
+
+    std::unique_ptr<JackClient> client;
+    juce::String name;
+    std::function<void()> portsChanged;
+    std::atomic<bool> alive { true };
+    std::atomic<uint64_t> cycles { 0 };
+    std::atomic<uint64_t> stalledAtCycle { ~(uint64_t) 0 }; // waits give up while the count stands here
+    uint64_t watchedCycle = 0;                              // the housekeeping thread's
+    double watchedSinceMs = 0;
+
+    std::array<std::atomic<OutputSlot*>, maxPorts> outputs {};
+    std::array<std::atomic<InputSlot*>, maxPorts> inputs {};
+    std::mutex slotMutex; // taken by the threads that open ports, never by the real-time thread
+    int nextPortNumber = 1;
+
+    // Delivery: held while a callback runs, so that stopping an input waits for its callback.
+    std::recursive_mutex deliveryMutex;
+    RealtimeSignal deliverySignal;
+    std::atomic<bool> deliveryStopping { false };
+    std::thread deliveryThread;
+
+    // Closing and notifications.
+    std::mutex housekeepingMutex;
+    std::condition_variable housekeepingWake;
+    std::deque<std::function<void()>> closings;
+    std::atomic<bool> portsChangedPending { false };
+    bool quitting = false;
+    std::thread housekeepingThread;
+    std::vector<std::function<void()>> releaseAfterClose; // slots the real-time thread may not have let go of
+};
+
+} // namespace ordo::midi

@@ -1,0 +1,285 @@
+#include "simulator/VirtualDeliveryCore.h"
+
+#include <algorithm>
+
+namespace ordo::midi
+{
+
+using simulator::ControllerOutput;
+using Mode = simulator::SimulatedController::Mode;
+
+VirtualDeliveryCore::ControllerSlot::ControllerSlot (const juce::String& name, const VirtualSetup& setup)
+    : controller (name, setup.faults, setup.startMode)
+    , presence (setup.startMode == Mode::bootloader ? Presence::bootloader : Presence::normal)
+{
+}
+
+VirtualDeliveryCore::VirtualDeliveryCore (const VirtualSetup& setupToUse)
+    : setup (setupToUse)
+{
+    controllers.push_back (std::make_unique<ControllerSlot> (setup.deviceName, setup));
+    for (const auto& name : setup.additionalDevices)
+        controllers.push_back (std::make_unique<ControllerSlot> (name, setup));
+    for (auto& slot : controllers)
+        slot->instance = ++lastInstance;
+
+    thread = std::thread ([this] { deliverLoop(); });
+}
+
+VirtualDeliveryCore::~VirtualDeliveryCore()
+{
+    shutdown();
+}
+
+void VirtualDeliveryCore::shutdown()
+{
+    // Open ports may outlive the backend and still switch a controller: nobody listens any more.
+    setPortListChangedCallback ({});
+    {
+        const std::lock_guard<std::mutex> lock (mutex);
+        if (quit)
+            return;
+        quit = true;
+    }
+    wake.notify_all();
+    if (thread.joinable())
+        thread.join();
+
+    const std::lock_guard<std::mutex> lock (mutex);
+    for (auto& slot : controllers)
+        slot->controller.finish();
+    saveState();
+}
+
+std::vector<VirtualPortEntry> VirtualDeliveryCore::currentPorts() const
+{
+    std::vector<VirtualPortEntry> ports;
+    for (size_t i = 0; i < controllers.size(); ++i)
+    {
+        const auto& slot = *controllers[i];
+        if (slot.presence != Presence::unplugged)
+            ports.push_back ({ slot.presence == Presence::normal ? slot.controller.getNormalPortName()
+                                                                 : simulator::SimulatedController::bootloaderPortName,
+                               slot.instance, (int) i });
+    }
+    for (int i = 0; i < setup.extraPorts.size(); ++i)
+        ports.push_back ({ setup.extraPorts[i], -1 - i, -1 });
+    return ports;
+}
+
+juce::StringArray VirtualDeliveryCore::names()
+{
+    const std::lock_guard<std::mutex> lock (mutex);
+    juce::StringArray list;
+    for (const auto& port : currentPorts())
+        list.add (port.name);
+    return list;
+}
+
+std::optional<VirtualPortEntry> VirtualDeliveryCore::portAt (int index)
+{
+    const std::lock_guard<std::mutex> lock (mutex);
+    auto ports = currentPorts();
+    if (! juce::isPositiveAndBelow (index, (int) ports.size()))
+        return std::nullopt;
+    return ports[(size_t) index];
+}
+
+VirtualDeliveryCore::ControllerSlot* VirtualDeliveryCore::slotFor (const VirtualPortEntry& port)
+{
+    // A plain port leads nowhere, and a vanished port stays dead even when its name comes back.
+    if (! juce::isPositiveAndBelow (port.controller, (int) controllers.size()))
+        return nullptr;
+    auto* slot = controllers[(size_t) port.controller].get();
+    if (port.instance != slot->instance || slot->presence == Presence::unplugged)
+        return nullptr;
+    return slot;
+}
+
+void VirtualDeliveryCore::sendFromHost (const VirtualPortEntry& port, const juce::MidiMessage& message)
+{
+    bool portsChanged = false;
+    {
+        const std::lock_guard<std::mutex> lock (mutex);
+        auto* slot = slotFor (port);
+        if (slot == nullptr)
+            return;
+
+        auto answeringPort = slot->controller.getCurrentPortName();
+        for (auto& output : slot->controller.feed (message))
+        {
+            if (output.kind == ControllerOutput::Kind::saveState)
+                saveState();
+            else if (output.kind != ControllerOutput::Kind::reply && output.delayMs == 0 && queue.empty())
+                portsChanged = applyPortChange (*slot, output.kind) || portsChanged;
+            else
+                queue.push_back ({ output, Clock::now() + std::chrono::milliseconds (output.delayMs), port.controller,
+                                   answeringPort });
+        }
+    }
+    wake.notify_all();
+    if (portsChanged)
+        notifyPortListChanged();
+}
+
+std::shared_ptr<VirtualInputRecord> VirtualDeliveryCore::registerInput (const VirtualPortEntry& port,
+                                                                        MidiInputCallback& callback)
+{
+    auto record = std::make_shared<VirtualInputRecord>();
+    record->port = port;
+    record->callback = &callback;
+    const std::lock_guard<std::mutex> lock (mutex);
+    inputs.push_back (record);
+    return record;
+}
+
+void VirtualDeliveryCore::setStarted (const std::shared_ptr<VirtualInputRecord>& record, bool started)
+{
+    // Holding the delivery lock means no callback of this input is running once this returns.
+    const std::lock_guard<std::recursive_mutex> deliveryLock (deliveryMutex);
+    const std::lock_guard<std::mutex> lock (mutex);
+    record->started = started;
+}
+
+void VirtualDeliveryCore::unregisterInput (const std::shared_ptr<VirtualInputRecord>& record)
+{
+    const std::lock_guard<std::recursive_mutex> deliveryLock (deliveryMutex);
+    const std::lock_guard<std::mutex> lock (mutex);
+    record->started = false;
+    inputs.erase (std::remove (inputs.begin(), inputs.end(), record), inputs.end());
+}
+
+void VirtualDeliveryCore::inspect (int controller,
+                                   const std::function<void (const simulator::SimulatedController&)>& inspector)
+{
+    const std::lock_guard<std::mutex> lock (mutex);
+    if (juce::isPositiveAndBelow (controller, (int) controllers.size()))
+        inspector (controllers[(size_t) controller]->controller);
+}
+
+bool VirtualDeliveryCore::waitUntilIdle (int timeoutMs)
+{
+    std::unique_lock<std::mutex> lock (mutex);
+    return idle.wait_for (lock, std::chrono::milliseconds (timeoutMs),
+                          [this] { return queue.empty() && ! delivering; });
+}
+
+bool VirtualDeliveryCore::applyPortChange (ControllerSlot& slot, ControllerOutput::Kind kind)
+{
+    if (slot.presence == Presence::unplugged)
+        return false;
+    if (kind == ControllerOutput::Kind::unplug)
+        slot.presence = Presence::unplugged;
+    else
+        slot.presence = kind == ControllerOutput::Kind::showNormalPorts ? Presence::normal : Presence::bootloader;
+    slot.instance = ++lastInstance;
+    return true;
+}
+
+bool VirtualDeliveryCore::plugIn (int controller)
+{
+    {
+        const std::lock_guard<std::mutex> lock (mutex);
+        if (quit || ! juce::isPositiveAndBelow (controller, (int) controllers.size()))
+            return false;
+        auto& slot = *controllers[(size_t) controller];
+        if (slot.presence != Presence::unplugged)
+            return false;
+
+        // Replies still queued from before the cut never arrive.
+        queue.erase (std::remove_if (queue.begin(), queue.end(),
+                                     [controller] (const QueuedOutput& q) { return q.controller == controller; }),
+                     queue.end());
+        slot.controller.restart();
+        slot.presence = slot.controller.getMode() == Mode::normal ? Presence::normal : Presence::bootloader;
+        slot.instance = ++lastInstance;
+    }
+    idle.notify_all();
+    notifyPortListChanged();
+    return true;
+}
+
+void VirtualDeliveryCore::setPortListChangedCallback (std::function<void()> callback)
+{
+    const std::lock_guard<std::mutex> lock (callbackMutex);
+    portListChanged = std::move (callback);
+}
+
+void VirtualDeliveryCore::notifyPortListChanged()
+{
+    const std::lock_guard<std::mutex> lock (callbackMutex);
+    if (portListChanged)
+        portListChanged();
+}
+
+void VirtualDeliveryCore::saveState()
+{
+    if (setup.stateFile == juce::File())
+        return;
+    juce::TemporaryFile temporary (setup.stateFile);
+    if (temporary.getFile().replaceWithText (juce::JSON::toString (controllers.front()->controller.toJson(), true) +
+                                             "\n"))
+        temporary.overwriteTargetFileWithTemporary();
+}
+
+void VirtualDeliveryCore::deliverLoop()
+{
+    std::unique_lock<std::mutex> lock (mutex);
+    while (! quit)
+    {
+        if (queue.empty())
+        {
+            idle.notify_all();
+            wake.wait (lock);
+            continue;
+        }
+        if (Clock::now() < queue.front().due)
+        {
+            wake.wait_until (lock, queue.front().due);
+            continue;
+        }
+
+        const auto next = queue.front();
+        queue.pop_front();
+        auto& slot = *controllers[(size_t) next.controller];
+        if (next.output.kind != ControllerOutput::Kind::reply)
+        {
+            if (applyPortChange (slot, next.output.kind))
+            {
+                // Still busy for waitUntilIdle until the listener has heard of it.
+                delivering = true;
+                lock.unlock();
+                notifyPortListChanged();
+                lock.lock();
+                delivering = false;
+            }
+            continue;
+        }
+
+        std::vector<std::shared_ptr<VirtualInputRecord>> targets;
+        if (slot.presence != Presence::unplugged)
+            for (const auto& input : inputs)
+                if (input->port.controller == next.controller && input->port.instance == slot.instance)
+                    targets.push_back (input);
+
+        delivering = true;
+        lock.unlock();
+        {
+            const std::lock_guard<std::recursive_mutex> deliveryLock (deliveryMutex);
+            for (const auto& target : targets)
+            {
+                bool started;
+                {
+                    const std::lock_guard<std::mutex> stateLock (mutex);
+                    started = target->started;
+                }
+                if (started)
+                    target->callback->handleIncomingMidiMessage (next.portName, next.output.message);
+            }
+        }
+        lock.lock();
+        delivering = false;
+    }
+}
+
+} // namespace ordo::midi

@@ -1,0 +1,156 @@
+#!/usr/bin/env bash
+# Helpers for tests across processes over a JACK server: the simulated controller as its own
+# program (vint-ordo-sim), the command-line tool, and JACK's own example clients. Source it
+# (after lib.sh in windowed tests) and call jack_setup. The server is the one JACK_DEFAULT_SERVER
+# names (scripts/test starts one); without one, the script starts a private server itself.
+# Everything started here is stopped by the exit trap.
+
+set -euo pipefail
+
+JACK_BUILD_DIR="${ORDO_BUILD_DIR:?ORDO_BUILD_DIR must name the build folder}"
+JACK_SIM="$JACK_BUILD_DIR/vint-ordo-sim"
+JACK_CLI="$JACK_BUILD_DIR/vint-ordo-cli"
+JACK_TMP=""
+JACK_OWN_SERVER_PID=""
+SIM_PID=""
+SIM_OUT=""
+SIM_STATE=""
+
+jack_fail() { echo "FAIL: $*" >&2; exit 1; }
+jack_log() { echo "-- $*" >&2; }
+
+jack_cleanup()
+{
+    sim_stop_quietly
+    if [ -n "$JACK_OWN_SERVER_PID" ]; then
+        kill "$JACK_OWN_SERVER_PID" 2>/dev/null || true
+        wait "$JACK_OWN_SERVER_PID" 2>/dev/null || true
+    fi
+    [ -n "$JACK_TMP" ] && rm -rf "$JACK_TMP"
+    return 0
+}
+
+jack_server_answers() { jack_lsp >/dev/null 2>&1; }
+
+# jack_setup [tmp folder]: the server, a temp folder, ORDO_MIDI=jack and the exit trap. A
+# windowed test passes lib.sh's folder and chains lib.sh's cleanup itself.
+jack_setup()
+{
+    command -v jackd >/dev/null || jack_fail "jackd is missing (scripts/deps installs jackd2)"
+    [ -x "$JACK_SIM" ] || jack_fail "$JACK_SIM is not built"
+    [ -x "$JACK_CLI" ] || jack_fail "$JACK_CLI is not built"
+    export JACK_NO_START_SERVER=1
+    if [ -n "${1:-}" ]; then
+        JACK_TMP=""
+        JACK_WORK="$1"
+    else
+        JACK_TMP="$(mktemp -d "${TMPDIR:-/tmp}/ordo-jack.XXXXXX")"
+        JACK_WORK="$JACK_TMP"
+        trap jack_cleanup EXIT
+    fi
+    if [ -z "${JACK_DEFAULT_SERVER:-}" ] || ! jack_server_answers; then
+        export JACK_DEFAULT_SERVER="ordo-jack-test-$$-$RANDOM"
+        JACK_NO_AUDIO_RESERVATION=1 jackd -S -r -n "$JACK_DEFAULT_SERVER" -d dummy -r 48000 -p 256 \
+            >"$JACK_WORK/jackd.log" 2>&1 &
+        JACK_OWN_SERVER_PID=$!
+        for _ in $(seq 1 100); do jack_server_answers && break; sleep 0.1; done
+        jack_server_answers || jack_fail "jackd did not start: $(cat "$JACK_WORK/jackd.log")"
+    fi
+    export ORDO_MIDI=jack
+    export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0}"
+    SIM_STATE="$JACK_WORK/sim-state.json"
+}
+
+# jack_wait_port NAME [seconds]: waits until the server lists the port.
+jack_wait_port()
+{
+    local limit=$(( ${2:-15} * 10 ))
+    for _ in $(seq 1 "$limit"); do
+        jack_lsp 2>/dev/null | grep -qxF "$1" && return 0
+        sleep 0.1
+    done
+    jack_lsp >&2 || true
+    jack_fail "port \"$1\" never appeared"
+}
+
+# jack_wait_port_gone NAME [seconds]
+jack_wait_port_gone()
+{
+    local limit=$(( ${2:-15} * 10 ))
+    for _ in $(seq 1 "$limit"); do
+        jack_lsp 2>/dev/null | grep -qxF "$1" || return 0
+        sleep 0.1
+    done
+    jack_fail "port \"$1\" never went away"
+}
+
+# sim_start [VAR=value...]: starts vint-ordo-sim with these variables (and its state file) and
+# waits for its "ready".
+sim_start()
+{
+    SIM_OUT="$JACK_WORK/sim-$RANDOM.out"
+    rm -f "$SIM_STATE"
+    env ORDO_VIRTUAL_STATE="$SIM_STATE" "$@" "$JACK_SIM" >"$SIM_OUT" 2>&1 &
+    SIM_PID=$!
+    for _ in $(seq 1 150); do
+        grep -qx "ready" "$SIM_OUT" 2>/dev/null && return 0
+        kill -0 "$SIM_PID" 2>/dev/null || { cat "$SIM_OUT" >&2; jack_fail "vint-ordo-sim ended before it was ready"; }
+        sleep 0.1
+    done
+    jack_fail "vint-ordo-sim never said ready"
+}
+
+# sim_stop: SIGTERM, then the program must end by itself with status 0.
+sim_stop()
+{
+    [ -n "$SIM_PID" ] || return 0
+    kill -TERM "$SIM_PID"
+    local status=0
+    for _ in $(seq 1 100); do kill -0 "$SIM_PID" 2>/dev/null || break; sleep 0.1; done
+    kill -0 "$SIM_PID" 2>/dev/null && jack_fail "vint-ordo-sim did not end on SIGTERM"
+    wait "$SIM_PID" || status=$?
+    SIM_PID=""
+    [ "$status" -eq 0 ] || { cat "$SIM_OUT" >&2; jack_fail "vint-ordo-sim ended with status $status"; }
+}
+
+sim_stop_quietly()
+{
+    if [ -n "$SIM_PID" ] && kill -0 "$SIM_PID" 2>/dev/null; then
+        kill -TERM "$SIM_PID" 2>/dev/null || true
+        for _ in $(seq 1 50); do kill -0 "$SIM_PID" 2>/dev/null || break; sleep 0.1; done
+        kill -9 "$SIM_PID" 2>/dev/null || true
+        wait "$SIM_PID" 2>/dev/null || true
+    fi
+    SIM_PID=""
+}
+
+# jack_wait_json FILE PYTHON_EXPR [seconds]: waits until the JSON in FILE satisfies the expression (`s`).
+jack_wait_json()
+{
+    local file="$1" expr="$2" limit=$(( ${3:-15} * 10 ))
+    for _ in $(seq 1 "$limit"); do
+        if [ -s "$file" ] && python3 -c "import json,sys; s=json.load(open(sys.argv[1])); sys.exit(0 if ($expr) else 1)" "$file" 2>/dev/null; then
+            return 0
+        fi
+        sleep 0.1
+    done
+    [ -f "$file" ] && cat "$file" >&2
+    jack_fail "$file never satisfied: $expr"
+}
+
+# jack_make_image FILE SIZE: a deterministic image; prints its SHA-256.
+jack_make_image()
+{
+    python3 -c 'import sys; open(sys.argv[1], "wb").write(bytes((i * 37 + 11) % 255 for i in range(int(sys.argv[2]))))' "$1" "$2"
+    sha256sum "$1" | cut -d' ' -f1
+}
+
+# run_bounded SECONDS COMMAND...: runs the command, failing the test if it takes longer.
+run_bounded()
+{
+    local limit="$1"; shift
+    local status=0
+    timeout --kill-after=5 "$limit" "$@" || status=$?
+    [ "$status" -eq 124 ] || [ "$status" -eq 137 ] && jack_fail "still running after $limit s: $*"
+    return "$status"
+}

@@ -1,0 +1,302 @@
+// The JACK backend over a server of the test's own, with another client as the far end.
+
+#include "midi/JackMidiBackend.h"
+#include "support/JackPeer.h"
+#include "support/PrivateJackServer.h"
+
+#include <gtest/gtest.h>
+
+#include <future>
+
+using namespace ordo;
+using Bytes = std::vector<uint8_t>;
+
+namespace
+{
+bool waitUntil (const std::function<bool()>& condition, int timeoutMs = 10000)
+{
+    for (int waited = 0; waited < timeoutMs && ! condition(); waited += 5)
+        std::this_thread::sleep_for (std::chrono::milliseconds (5));
+    return condition();
+}
+
+Bytes bytesOf (const juce::MidiMessage& message)
+{
+    return Bytes (message.getRawData(), message.getRawData() + message.getRawDataSize());
+}
+
+Bytes sysex (size_t size, uint8_t fill)
+{
+    Bytes message (size, fill);
+    message.front() = 0xF0;
+    message.back() = 0xF7;
+    return message;
+}
+
+/** Notes numbered in their data bytes, with a system-exclusive message every 1000th. */
+std::vector<Bytes> numberedMessages (int count)
+{
+    std::vector<Bytes> messages;
+    for (int i = 0; i < count; ++i)
+    {
+        messages.push_back ({ 0x9F, (uint8_t) ((i >> 7) & 0x7F), (uint8_t) (i & 0x7F) });
+        if (i % 1000 == 999)
+            messages.push_back (sysex (600, (uint8_t) ((i / 1000) & 0x7F)));
+    }
+    return messages;
+}
+
+class Recorder : public midi::MidiInputCallback
+{
+public:
+    void handleIncomingMidiMessage (const juce::String& portName, const juce::MidiMessage& message) override
+    {
+        const std::lock_guard<std::mutex> lock (mutex);
+        messages.push_back (bytesOf (message));
+        ports.addIfNotAlreadyThere (portName);
+        threads.insert (std::this_thread::get_id());
+    }
+
+    std::vector<Bytes> received()
+    {
+        const std::lock_guard<std::mutex> lock (mutex);
+        return messages;
+    }
+
+    std::mutex mutex;
+    std::vector<Bytes> messages;
+    juce::StringArray ports;
+    std::set<std::thread::id> threads;
+};
+
+bool hasPortOf (const juce::StringArray& names, const juce::String& client)
+{
+    for (const auto& name : names)
+        if (name.startsWith (client + ":"))
+            return true;
+    return false;
+}
+} // namespace
+
+TEST (JackMidiBackend, WithoutAServerEveryListSaysSo)
+{
+    test::PrivateJackServer::pointAtNoServer();
+    midi::JackMidiBackend backend;
+
+    EXPECT_EQ (backend.checkAvailable().getErrorMessage(), "the JACK server is not running");
+    EXPECT_TRUE (backend.getInputNames().isEmpty());
+    EXPECT_TRUE (backend.getOutputNames().isEmpty());
+    EXPECT_EQ (backend.openOutput (0), nullptr);
+    Recorder recorder;
+    EXPECT_EQ (backend.openInput (0, recorder), nullptr);
+}
+
+TEST (JackMidiBackend, ListsOtherClientsPortsByFullNameAndNeverItsOwn)
+{
+    test::PrivateJackServer server;
+    ASSERT_TRUE (server.isRunning());
+    midi::JackMidiBackend backend;
+    ASSERT_TRUE (backend.checkAvailable().wasOk()) << backend.checkAvailable().getErrorMessage();
+
+    std::atomic<int> changes { 0 };
+    backend.setPortListChangedCallback ([&] { ++changes; });
+    EXPECT_TRUE (backend.getInputNames().isEmpty());
+
+    auto peer = std::make_unique<test::JackPeer> ("Tastrobox 5 Vint");
+    ASSERT_TRUE (peer->isOpen()) << peer->error;
+    EXPECT_TRUE (waitUntil ([&] { return changes > 0; }));
+    EXPECT_EQ (backend.getInputNames(), juce::StringArray { "Tastrobox 5 Vint:out" });
+    EXPECT_EQ (backend.getOutputNames(), juce::StringArray { "Tastrobox 5 Vint:in" });
+    EXPECT_EQ (backend.getOutputNameFor ("Tastrobox 5 Vint:out"), "Tastrobox 5 Vint:in");
+
+    Recorder recorder;
+    auto out = backend.openOutput (0);
+    auto in = backend.openInput (0, recorder);
+    ASSERT_NE (out, nullptr);
+    ASSERT_NE (in, nullptr);
+    EXPECT_EQ (out->getName(), "Tastrobox 5 Vint:in");
+    EXPECT_EQ (in->getName(), "Tastrobox 5 Vint:out");
+
+    // Our ports are on the server for everybody else, but not in our own lists.
+    EXPECT_TRUE (hasPortOf (peer->jack().otherClientsMidiPorts (true), "Vint Ordo"));
+    EXPECT_TRUE (hasPortOf (peer->jack().otherClientsMidiPorts (false), "Vint Ordo"));
+    EXPECT_EQ (backend.getInputNames(), juce::StringArray { "Tastrobox 5 Vint:out" });
+    EXPECT_EQ (backend.getOutputNames(), juce::StringArray { "Tastrobox 5 Vint:in" });
+
+    // Closing unregisters them.
+    out.reset();
+    in.reset();
+    EXPECT_TRUE (waitUntil (
+        [&]
+        {
+            return ! hasPortOf (peer->jack().otherClientsMidiPorts (true), "Vint Ordo") &&
+                   ! hasPortOf (peer->jack().otherClientsMidiPorts (false), "Vint Ordo");
+        }));
+
+    // The peer leaving is a change of the list too.
+    const int before = changes;
+    peer.reset();
+    EXPECT_TRUE (waitUntil ([&] { return changes > before; }));
+    EXPECT_TRUE (backend.getInputNames().isEmpty());
+    EXPECT_EQ (backend.openOutput (0), nullptr);
+}
+
+TEST (JackMidiBackend, EverythingSentArrivesWholeAndInOrderPastFullPeriodsAndQueues)
+{
+    test::PrivateJackServer server;
+    ASSERT_TRUE (server.isRunning());
+    midi::JackMidiBackend backend;
+    test::JackPeer peer ("Receiver");
+    ASSERT_TRUE (peer.isOpen()) << peer.error;
+
+    auto out = backend.openOutput ("Receiver:in");
+    ASSERT_NE (out, nullptr);
+
+    // Far more than one period carries and than the send queue holds, so the sender waits.
+    const auto expected = numberedMessages (40000);
+    for (size_t i = 0; i < expected.size(); ++i)
+    {
+        const auto& m = expected[i];
+        if (i % 2 == 0)
+        {
+            out->sendMessageNow (juce::MidiMessage (m.data(), (int) m.size()));
+        }
+        else
+        {
+            juce::MidiBuffer block;
+            block.addEvent (m.data(), (int) m.size(), 0);
+            out->sendBlockOfMessagesNow (block);
+        }
+    }
+    // Closed at once: what was handed over still goes out before the port goes.
+    out.reset();
+
+    const auto received = peer.waitForMessages (expected.size(), 60000);
+    EXPECT_EQ (received.size(), expected.size());
+    EXPECT_TRUE (received == expected);
+    EXPECT_EQ (peer.droppedOnReceipt.load(), 0u);
+}
+
+TEST (JackMidiBackend, AMessageSentTheMomentAPortOpensIsNotLost)
+{
+    // The connection reaches the server's graph only at the start of a later period.
+    test::PrivateJackServer server;
+    ASSERT_TRUE (server.isRunning());
+    midi::JackMidiBackend backend;
+    test::JackPeer peer ("Receiver");
+    ASSERT_TRUE (peer.isOpen()) << peer.error;
+
+    std::vector<Bytes> expected;
+    for (int i = 0; i < 40; ++i)
+    {
+        auto out = backend.openOutput ("Receiver:in");
+        ASSERT_NE (out, nullptr) << i;
+        const Bytes message { 0xF0, 0x1D, (uint8_t) i, 0xF7 };
+        out->sendMessageNow (juce::MidiMessage (message.data(), (int) message.size()));
+        expected.push_back (message);
+        // Each closed before the next opens, so that the order across ports is known.
+        out.reset();
+        ASSERT_TRUE (waitUntil ([&] { return peer.received().size() >= expected.size(); }, 5000)) << i;
+    }
+    EXPECT_TRUE (peer.received() == expected);
+}
+
+TEST (JackMidiBackend, ReceivedMessagesReachTheCallbackInOrderOnlyWhileStarted)
+{
+    test::PrivateJackServer server;
+    ASSERT_TRUE (server.isRunning());
+    midi::JackMidiBackend backend;
+    test::JackPeer peer ("Sender");
+    ASSERT_TRUE (peer.isOpen()) << peer.error;
+
+    Recorder recorder;
+    auto in = backend.openInput ("Sender:out", recorder);
+    ASSERT_NE (in, nullptr);
+    EXPECT_EQ (in->getName(), "Sender:out");
+
+    // Before start() nothing is delivered.
+    ASSERT_TRUE (peer.send ({ 0x90, 0x01, 0x01 }));
+    const auto periodsAtSend = peer.periods.load();
+    ASSERT_TRUE (waitUntil ([&] { return peer.sendQueueEmpty() && peer.periods > periodsAtSend + 3; }));
+    EXPECT_TRUE (recorder.received().empty());
+
+    in->start();
+    const auto expected = numberedMessages (5000);
+    for (const auto& m : expected)
+        ASSERT_TRUE (peer.send (m));
+    ASSERT_TRUE (waitUntil ([&] { return recorder.received().size() >= expected.size(); }));
+    EXPECT_TRUE (recorder.received() == expected);
+    EXPECT_EQ (recorder.ports, juce::StringArray { "Sender:out" });
+    EXPECT_EQ (recorder.threads.size(), 1u);
+    EXPECT_EQ (recorder.threads.count (std::this_thread::get_id()), 0u);
+
+    // After stop() returns, nothing more.
+    in->stop();
+    ASSERT_TRUE (peer.send ({ 0x90, 0x02, 0x02 }));
+    const auto periodsAtStop = peer.periods.load();
+    ASSERT_TRUE (waitUntil ([&] { return peer.sendQueueEmpty() && peer.periods > periodsAtStop + 3; }));
+    EXPECT_EQ (recorder.received().size(), expected.size());
+}
+
+TEST (JackMidiBackend, AServerThatGoesAwayMidTransferNeverHangsTheSender)
+{
+    auto server = std::make_unique<test::PrivateJackServer>();
+    ASSERT_TRUE (server->isRunning());
+    midi::JackMidiBackend backend;
+    std::atomic<int> changes { 0 };
+    backend.setPortListChangedCallback ([&] { ++changes; });
+
+    auto peer = std::make_unique<test::JackPeer> ("Receiver");
+    ASSERT_TRUE (peer->isOpen()) << peer->error;
+    auto out = backend.openOutput ("Receiver:in");
+    ASSERT_NE (out, nullptr);
+
+    std::atomic<int> sent { 0 };
+    auto sender = std::async (std::launch::async,
+                              [&]
+                              {
+                                  for (int i = 0; i < 2000000; ++i, ++sent)
+                                      out->sendMessageNow (juce::MidiMessage (0x9F, i & 0x7F, 0));
+                              });
+    ASSERT_TRUE (waitUntil ([&] { return sent > 20000; }));
+    const int changesBefore = changes;
+    server->kill();
+
+    // The sender finishes promptly: its messages go nowhere, but it never waits for a server that is gone.
+    ASSERT_EQ (sender.wait_for (std::chrono::seconds (20)), std::future_status::ready);
+    EXPECT_TRUE (waitUntil ([&] { return changes > changesBefore; }));
+    EXPECT_EQ (backend.checkAvailable().getErrorMessage(), "the JACK server is not running");
+    EXPECT_TRUE (backend.getOutputNames().isEmpty());
+    out.reset();
+    peer.reset();
+}
+
+TEST (JackMidiBackend, TheOutputOfADeviceIsFoundByItsOwnerAndDirection)
+{
+    struct Case
+    {
+        const char* input;
+        juce::StringArray outputs;
+        const char* expected;
+    };
+    const Case cases[] = {
+        { "Tastrobox 5 Vint:out", { "Synth:in", "Tastrobox 5 Vint:in" }, "Tastrobox 5 Vint:in" },
+        { "Orlo firmware upgrade:out", { "Orlo firmware upgrade:in" }, "Orlo firmware upgrade:in" },
+        { "Keys:midi_out", { "Keys:something" }, "Keys:something" }, // the client's only input
+        { "a2j:Tastrobox 5 Vint [20] (capture): Tastrobox 5 Vint MIDI 1",
+          { "a2j:Other [24] (playback): Other MIDI 1",
+            "a2j:Tastrobox 5 Vint [20] (playback): Tastrobox 5 Vint MIDI 1" },
+          "a2j:Tastrobox 5 Vint [20] (playback): Tastrobox 5 Vint MIDI 1" },
+        { "Midi-Bridge:Tastrobox 5 Vint 1:(capture_0) Tastrobox 5 Vint MIDI 1",
+          { "Midi-Bridge:Tastrobox 5 Vint 1:(playback_0) Tastrobox 5 Vint MIDI 1",
+            "Midi-Bridge:Other 2:(playback_0) Other MIDI 1" },
+          "Midi-Bridge:Tastrobox 5 Vint 1:(playback_0) Tastrobox 5 Vint MIDI 1" },
+        { "Two:out 1", { "Two:in 1", "Two:in 2" }, "Two:in 1" },
+        { "Two:out 3", { "Two:in 1", "Two:in 2" }, "" },
+        { "Lonely:out", { "Other:in" }, "" },
+        { "no colon", { "no colon" }, "" },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (midi::findJackPartnerPort (c.input, c.outputs), juce::String (c.expected)) << c.input;
+}

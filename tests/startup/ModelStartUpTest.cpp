@@ -1,0 +1,62 @@
+#include "startup/ModelStartUp.h"
+#include "model/KarvoFixture.h"
+#include "model/LabelTables.h"
+#include "model/SettingsLocation.h"
+
+/** The start-up every program shares: labels, start-up map, device link with the stored settings. */
+class ModelStartUp : public KarvoFixture
+{
+protected:
+    /** Leaves settings behind as an earlier run would: Logic current, product 144. */
+    void storeEarlierRun()
+    {
+        link().setPid (144);
+        link().setCurrentMode (ControlMode::logic);
+        restart();
+        ASSERT_TRUE (settingsFile().existsAsFile());
+    }
+
+    juce::String storedModes() const
+    {
+        juce::PropertiesFile stored (settingsFile(), ordo::settingsOptions());
+        return stored.getValue ("modes");
+    }
+};
+
+TEST_F (ModelStartUp, FillsTheLabelsBuildsTheStartUpMapAndReadsTheSettings)
+{
+    storeEarlierRun();
+    parameterBlock().applyOctave (12);
+    EXPECT_EQ (valueLabelTable (2)[5], "");
+
+    const auto startUpMap = ordo::startup::startModel();
+
+    ASSERT_NE (startUpMap, nullptr);
+    EXPECT_EQ (startUpMap->getMode(), ControlMode::cubase);
+    for (int typeIndex : { 2, 3 })
+        EXPECT_EQ (valueLabelTable (typeIndex)[64], "--");
+    EXPECT_EQ (parameterBlock(), ParameterBlock::builtIn());
+
+    ASSERT_NE (Karvo::getInstance(), nullptr);
+    EXPECT_EQ (link().getCurrentMode(), ControlMode::logic);
+    EXPECT_EQ (link().getPid(), 144);
+}
+
+TEST_F (ModelStartUp, WritesTheSettingsAtExitUnlessTheProgramSaysNot)
+{
+    for (const bool writeSettingsAtExit : { true, false })
+    {
+        storeEarlierRun();
+        const auto before = storedModes();
+
+        ordo::startup::StartUpChoices choices;
+        choices.writeSettingsAtExit = writeSettingsAtExit;
+        const auto startUpMap = ordo::startup::startModel (choices);
+        link().setPid (142);
+        Karvo::deleteInstance();
+        Karvo::allowNewInstanceForTesting();
+
+        EXPECT_EQ (storedModes() == before, ! writeSettingsAtExit) << writeSettingsAtExit;
+        EXPECT_EQ (storedModes().contains ("pid=\"142\""), writeSettingsAtExit) << writeSettingsAtExit;
+    }
+}

@@ -1,0 +1,107 @@
+#pragma once
+
+#include "midi/JackClient.h"
+#include "midi/MessageRing.h"
+
+#include <atomic>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace ordo::test
+{
+
+/**
+    Another client on the server with one MIDI input "in" and one output "out": it records
+    every event it receives, whole and in order, and sends what the test queues, as much per
+    period as the period takes.
+*/
+class JackPeer : private midi::JackClient::RealtimeHandler
+{
+public:
+    using Bytes = std::vector<uint8_t>;
+
+    explicit JackPeer (const juce::String& name)
+    {
+        midi::JackClient::Listeners listeners;
+        listeners.realtime = this;
+        client = midi::JackClient::open (name, true, std::move (listeners), error);
+        if (client == nullptr)
+            return;
+        in = client->registerPort ("in", true);
+        out = client->registerPort ("out", false);
+        client->activate();
+    }
+
+    ~JackPeer() override { client.reset(); }
+
+    bool isOpen() const { return client != nullptr && in != nullptr && out != nullptr; }
+    juce::String inName() const { return client->fullNameOf (in); }
+    juce::String outName() const { return client->fullNameOf (out); }
+    midi::JackClient& jack() { return *client; }
+
+    /** Queues a message for the next periods; false when the queue is full. */
+    bool send (const Bytes& message) { return outgoing.write (message.data(), message.size()); }
+    bool sendQueueEmpty() const { return outgoing.isEmpty(); }
+
+    /** Everything received so far (moves it out of the real-time queue first). */
+    std::vector<Bytes> received()
+    {
+        const std::lock_guard<std::mutex> lock (mutex);
+        while (const size_t size = incoming.nextSize())
+        {
+            Bytes message (size);
+            incoming.read (message.data());
+            log.push_back (std::move (message));
+        }
+        return log;
+    }
+
+    /** Waits (bounded) until `count` messages have arrived; returns what arrived. */
+    std::vector<Bytes> waitForMessages (size_t count, int timeoutMs = 10000)
+    {
+        for (int waited = 0; waited < timeoutMs; waited += 5)
+        {
+            if (received().size() >= count)
+                break;
+            std::this_thread::sleep_for (std::chrono::milliseconds (5));
+        }
+        return received();
+    }
+
+    juce::String error; // why it did not open
+    std::atomic<uint64_t> droppedOnReceipt { 0 };
+    std::atomic<uint64_t> periods { 0 };
+
+private:
+    void processCycle (midi::JackClient::Cycle& cycle) noexcept override
+    {
+        auto input = cycle.input (in);
+        for (int i = 0, count = input.count(); i < count; ++i)
+        {
+            const auto event = input.event (i);
+            if (! incoming.write (event.data, event.size))
+                ++droppedOnReceipt;
+        }
+
+        auto output = cycle.output (out);
+        while (const size_t size = outgoing.nextSize())
+        {
+            auto* room = output.reserve (size);
+            if (room == nullptr)
+                break;
+            outgoing.read (room);
+        }
+        ++periods;
+    }
+
+    std::unique_ptr<midi::JackClient> client;
+    midi::JackClient::Port* in = nullptr;
+    midi::JackClient::Port* out = nullptr;
+    midi::MessageRing incoming { 1 << 22 };
+    midi::MessageRing outgoing { 1 << 22 };
+    std::mutex mutex;
+    std::vector<Bytes> log;
+};
+
+} // namespace ordo::test

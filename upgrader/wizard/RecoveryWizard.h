@@ -1,0 +1,25 @@
+#pragma once
+
+#include "upgrader/wizard/WizardDialogs.h"
+
+#include <optional>
+
+namespace orlo
+{
+
+/**
+    Asks which model the keyboard waiting in firmware-upgrade mode is, the last known one
+    preselected; nothing when the user cancels.
+*/
+std::optional<int> confirmRecoveryModel (WizardDialogs& dialogs, int lastKnownProductCode,
+                                         juce::Component* centreAround);
+
+/**
+    Finishes an upgrade for a keyboard waiting in firmware-upgrade mode: once the user confirmed
+    its model, the wizard opens at "Activate" (no warning box: the user asked for this). Returns
+    the dialog's modal result, or 0 when the user cancelled the model question; then nothing has
+    been sent to any keyboard.
+*/
+int runRecoveryWizardDialogModal (int lastKnownProductCode, juce::Component* centreAround);
+
+} // namespace orlo
