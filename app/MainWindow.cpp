@@ -12,8 +12,10 @@ MainApp::MainWindow::MainWindow (const juce::String& title)
         std::make_unique<ModalEditorDialogs> ([] (juce::Component& centreAround) { showAboutBox (&centreAround); });
     setContentOwned (new ContentComponent (std::move (dialogs)), true);
     centreWithSize (getWidth(), getHeight());
-    setVisible (true);
+    // Before it shows: with a native title bar this makes a new native window, and the one shown
+    // first would flash up and vanish again (a window manager shows both).
     setResizable (false, false);
+    setVisible (true);
     pinSizeSoon();
 }
 

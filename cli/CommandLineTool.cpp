@@ -1,9 +1,11 @@
 #include "cli/CommandLineTool.h"
 
 #include "cli/Commands.h"
+#include "text/OutsideText.h"
 
 #include "ProgramVersion.h"
 
+#include <cstring>
 #include <iostream>
 
 namespace ordo::cli
@@ -19,6 +21,7 @@ namespace
         "           (--product is required when <name> is the \"Orlo firmware upgrade\" port)\n"
         "       vint-ordo-cli catalogue <product code>\n"
         "       vint-ordo-cli download <product code> [--entry <index>] --out <file>\n"
+        "       vint-ordo-cli settings\n"
         "       vint-ordo-cli --help | --version\n";
 
     int usage()
@@ -37,6 +40,23 @@ namespace
         juce::StringArray flags {};
     };
 
+    const Command* findCommand (const juce::String& name)
+    {
+        static const Command commands[] = {
+            { "ports", 0, {}, {}, runPorts },
+            { "send", 1, { "port", "product" }, { "port|all" }, runSend, { "all" } },
+            { "upgrade", 1, { "port", "product" }, { "port" }, runUpgrade },
+            { "catalogue", 1, {}, {}, runCatalogue },
+            { "download", 1, { "entry", "out" }, { "out" }, runDownload },
+            { "settings", 0, {}, {}, runSettings },
+        };
+
+        for (const auto& command : commands)
+            if (name == command.name)
+                return &command;
+        return nullptr;
+    }
+
     bool hasAnyOf (const Arguments& arguments, const juce::String& alternatives)
     {
         for (const auto& name : juce::StringArray::fromTokens (alternatives, "|", {}))
@@ -46,47 +66,58 @@ namespace
     }
 } // namespace
 
+std::optional<juce::StringArray> argumentWords (int argc, const char* const* argv)
+{
+    juce::StringArray words;
+    for (int i = 1; i < argc; ++i)
+    {
+        // The toolkit's conversion assumes well-formed UTF-8 and overruns its buffer on anything
+        // else (a file name in another encoding, for instance).
+        if (! text::isWellFormedUtf8 (argv[i], std::strlen (argv[i])))
+            return std::nullopt;
+        words.add (juce::String::fromUTF8 (argv[i]));
+    }
+    return words;
+}
+
+std::optional<CommandLine> parseCommandLine (const juce::StringArray& args)
+{
+    if (args.isEmpty())
+        return std::nullopt;
+
+    const auto* command = findCommand (args[0]);
+    if (command == nullptr)
+        return std::nullopt;
+
+    juce::StringArray rest (args);
+    rest.remove (0);
+    auto parsed = Arguments::parse (rest, command->options, command->flags);
+    if (! parsed || parsed->positional().size() != command->positionalCount)
+        return std::nullopt;
+    for (const auto& required : command->requiredOptions)
+        if (! hasAnyOf (*parsed, required))
+            return std::nullopt;
+    return CommandLine { command->name, std::move (*parsed) };
+}
+
 int run (const juce::StringArray& args)
 {
-    static const Command commands[] = {
-        { "ports", 0, {}, {}, runPorts },
-        { "send", 1, { "port", "product" }, { "port|all" }, runSend, { "all" } },
-        { "upgrade", 1, { "port", "product" }, { "port" }, runUpgrade },
-        { "catalogue", 1, {}, {}, runCatalogue },
-        { "download", 1, { "entry", "out" }, { "out" }, runDownload },
-    };
-
-    if (args.isEmpty())
-        return usage();
-
     // Asked for, the usage is the answer rather than an error: standard output and success.
-    if (args[0] == "--help" || args[0] == "-h")
+    if (! args.isEmpty() && (args[0] == "--help" || args[0] == "-h"))
     {
         std::cout << usageText;
         return 0;
     }
-    if (args[0] == "--version")
+    if (! args.isEmpty() && args[0] == "--version")
     {
         std::cout << "vint-ordo-cli " << version::number << "\n";
         return 0;
     }
 
-    for (const auto& command : commands)
-    {
-        if (args[0] != command.name)
-            continue;
-
-        juce::StringArray rest (args);
-        rest.remove (0);
-        auto parsed = Arguments::parse (rest, command.options, command.flags);
-        if (! parsed || parsed->positional().size() != command.positionalCount)
-            return usage();
-        for (const auto& required : command.requiredOptions)
-            if (! hasAnyOf (*parsed, required))
-                return usage();
-        return command.handler (*parsed);
-    }
-    return usage();
+    const auto commandLine = parseCommandLine (args);
+    if (! commandLine)
+        return usage();
+    return findCommand (commandLine->command)->handler (commandLine->arguments);
 }
 
 } // namespace ordo::cli

@@ -11,5 +11,6 @@ int runSend (const Arguments& args);
 int runUpgrade (const Arguments& args);
 int runCatalogue (const Arguments& args);
 int runDownload (const Arguments& args);
+int runSettings (const Arguments& args);
 
 } // namespace ordo::cli

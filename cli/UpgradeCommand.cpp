@@ -65,12 +65,18 @@ namespace
         return portName;
     }
 
-    bool imageIsAcceptable (const juce::File& file)
+    /** Why the image cannot be written, or nothing when it can. */
+    std::optional<juce::String> imageProblem (const orlo::FirmwareImage& image)
     {
-        orlo::FirmwareImage image;
-        image.load (file);
-        return file.existsAsFile() && image.getSize() >= (uint32_t) orlo::bootloader::smallestImageSize &&
-               image.getSize() < (uint32_t) orlo::bootloader::imageSizeLimit;
+        const auto path = image.getFile().getFullPathName();
+        if (! image.getFile().existsAsFile())
+            return path + ": there is no such file";
+        if (! orlo::isTransferableImageSize (image.getSize()))
+            return path + ": " + juce::String (image.getSize()) + " bytes" +
+                   (image.getSize() >= (juce::uint32) orlo::bootloader::imageSizeLimit ? " or more" : "") +
+                   ", but an image has " + juce::String (orlo::bootloader::smallestImageSize) + " to " +
+                   juce::String (orlo::bootloader::largestImageSize) + " bytes";
+        return std::nullopt;
     }
 } // namespace
 
@@ -101,9 +107,12 @@ int runUpgrade (const Arguments& args)
     if (productCode == orlo::unknownProductCode)
         return fail (orlo::upgradeTexts::notUpgradable);
 
-    // Nothing reaches the keyboard before the image is known to be one the transfer accepts.
-    if (! imageIsAcceptable (imageFile))
-        return fail (orlo::transferTexts::wrongFile);
+    // Nothing reaches the keyboard before the image is known to be one the transfer accepts: the
+    // upgrade-mode request would leave it waiting in its bootloader for an image that never comes.
+    orlo::FirmwareImage image;
+    image.load (imageFile);
+    if (auto problem = imageProblem (image))
+        return fail (juce::String (orlo::transferTexts::wrongFile) + " " + *problem);
 
     auto& clock = orlo::realUpgradeClock();
     auto bootloaderPort = alreadyInBootloader ? inputNameFor (portName) : juce::String();
@@ -126,7 +135,7 @@ int runUpgrade (const Arguments& args)
     auto result = juce::Result::ok();
     {
         orlo::MidiInputHandler handler (owner);
-        handler.loadFirmwareFile (imageFile);
+        handler.setFirmware (std::move (image));
         handler.openDevices (bootloaderPort);
 
         if (! handler.areDevicesOpen())

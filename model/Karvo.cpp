@@ -13,7 +13,6 @@
 
 namespace
 {
-const juce::String modesKey ("modes");
 constexpr int initialProductCode = 141;
 
 /** The one instance. Recursive, so that a constructor asking for the instance gets none instead of a deadlock. */
@@ -33,7 +32,7 @@ InstanceHolder& holder()
 } // namespace
 
 //==============================================================================
-class Karvo::Impl
+class Karvo::Impl : private juce::ValueTree::Listener
 {
 public:
     Impl()
@@ -43,7 +42,34 @@ public:
         setCurrentMode (ControlMode::nuendo);
     }
 
-    virtual ~Impl() = default;
+    ~Impl() override = default;
+
+    /** Hands the tree to the settings file, which writes itself whole a few seconds after the last change. */
+    void storeModes()
+    {
+        auto& file = settings.file();
+
+        // The file holds nothing else, and it is written from scratch. An entry left there by hand
+        // or by damage would be written back as it was read: text that is not UTF-8 comes out of the
+        // toolkit's writer cut short, leaving every entry after it unreadable, the mappings included.
+        // (Such a key may even compare equal to "modes", so no entry is kept by its name.)
+        file.clear();
+
+        if (auto xml = modesTree.createXml())
+            file.setValue (ordo::modesKey, xml.get());
+    }
+
+    /**
+        From now on every change is stored as it happens, so that a crash or a killed session
+        loses at most the last few seconds. Not before the stored settings have been read: a
+        change made earlier would replace them.
+    */
+    void storeEveryChange()
+    {
+        if (! storingChanges)
+            modesTree.addListener (this);
+        storingChanges = true;
+    }
 
     void setCurrentMode (ControlMode m)
     {
@@ -72,6 +98,21 @@ public:
     juce::ValueTree currentMap;
     ControlMode currentMode = ControlMode::cubase;
     bool savesSettingsOnDestruction = true;
+
+private:
+    void changed()
+    {
+        if (savesSettingsOnDestruction)
+            storeModes();
+    }
+
+    void valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier&) override { changed(); }
+    void valueTreeChildAdded (juce::ValueTree&, juce::ValueTree&) override { changed(); }
+    void valueTreeChildRemoved (juce::ValueTree&, juce::ValueTree&, int) override { changed(); }
+    void valueTreeChildOrderChanged (juce::ValueTree&, int, int) override { changed(); }
+    void valueTreeRedirected (juce::ValueTree&) override { changed(); }
+
+    bool storingChanges = false;
 };
 
 //==============================================================================
@@ -242,25 +283,22 @@ juce::Result Karvo::sendMapping()
 //==============================================================================
 void Karvo::loadSettings()
 {
-    auto xml = impl->settings.file().getXmlValue (modesKey);
-    if (xml == nullptr)
-        return;
+    if (auto xml = ordo::readStoredModes (impl->settings.file()))
+    {
+        if (auto tree = treeFromXml (*xml); tree.isValid())
+        {
+            impl->modesTree = tree;
+            impl->setCurrentMode (parseModeKey (tree[ids::current].toString()));
+            impl->adoptPidOf (tree);
+        }
+    }
 
-    auto tree = juce::ValueTree::fromXml (*xml);
-    if (! tree.isValid())
-        return;
-
-    impl->modesTree = tree;
-    impl->setCurrentMode (parseModeKey (tree[ids::current].toString()));
-    impl->adoptPidOf (tree);
+    impl->storeEveryChange();
 }
 
 void Karvo::saveSettings()
 {
-    auto xml = impl->modesTree.createXml();
-    if (xml == nullptr)
-        return;
-    impl->settings.file().setValue (modesKey, xml.get());
+    impl->storeModes();
 }
 
 ControlMode currentControlMode()

@@ -40,10 +40,14 @@ public:
     juce::Result saveMapping (const juce::File& file);
     juce::Result sendMapping();
 
+    /** Reads the stored settings; from then on every change reaches the settings file a few seconds later. */
     void loadSettings();
     void saveSettings();
 
-    /** Whether destroying the instance writes the settings; the command-line tool turns it off. */
+    /**
+        Whether the link writes the settings at all: a few seconds after each change (once they
+        have been loaded) and when the instance is destroyed. The command-line tool turns it off.
+    */
     void setSavesSettingsOnDestruction (bool shouldSave);
 
 private:

@@ -1,5 +1,9 @@
 #include "model/SettingsLocation.h"
 
+#include "text/OutsideText.h"
+
+#include <cstring>
+
 namespace ordo
 {
 
@@ -32,6 +36,27 @@ namespace
     }
 } // namespace
 
+const char* const modesKey = "modes";
+
+bool isReadableSettingsFile (const juce::File& file)
+{
+    // The toolkit's binary forms, plain and compressed, which it reads without any XML.
+    juce::FileInputStream in (file);
+    if (in.openedOk())
+    {
+        char magic[4] = {};
+        if (in.read (magic, 4) == 4 && (std::memcmp (magic, "PROP", 4) == 0 || std::memcmp (magic, "CPRP", 4) == 0))
+            return true;
+    }
+    return text::isSafeToParseFile (file);
+}
+
+std::unique_ptr<juce::XmlElement> readStoredModes (const juce::PropertiesFile& settings)
+{
+    // Read back as it was stored, the value may hold bytes that are not UTF-8.
+    return text::parseOutsideXml (settings.getValue (modesKey));
+}
+
 juce::PropertiesFile::Options settingsOptions()
 {
     juce::PropertiesFile::Options options;
@@ -63,6 +88,10 @@ juce::File settingsFilePath()
 
 SettingsStore::SettingsStore()
 {
+    const auto path = settingsFilePath();
+    if (path.existsAsFile() && ! isReadableSettingsFile (path))
+        path.moveFileTo (path.getSiblingFile (path.getFileName() + ".damaged"));
+
     if (auto folder = ownSettingsFolder())
     {
         ownFile = std::make_unique<juce::PropertiesFile> (settingsFilePath(), settingsOptions());

@@ -13,7 +13,8 @@ struct StartUpChoices
     /** The window program reads the port lists once before the model starts. */
     bool readPortListsFirst = false;
 
-    /** The command-line tool and the benchmark leave the stored settings as they found them. */
+    /** The command-line tool and the benchmark leave the stored settings as they found them: the
+        device link then writes them neither soon after a change nor at exit. */
     bool writeSettingsAtExit = true;
 };
 

@@ -120,3 +120,18 @@ TEST (CatalogueCommandsWithoutServer, RejectedRootIsNamed)
     EXPECT_EQ (run.status, 1);
     EXPECT_TRUE (juce::String (run.err).contains ("must end in \"/\"")) << run.err;
 }
+
+TEST_F (CatalogueCommands, DownloadRefusesAnEntryThatNamesNoFile)
+{
+    // What a new user's server may look like: a welcome page at the root, an entry without "fw".
+    server.serve ("index.html", "<html><body>" + juce::String::repeatedString ("Welcome! ", 340) + "</body></html>");
+    server.serve ("firmware.xml",
+                  juce::String ("<catalogue><firmware pid='141' name='Vint 3' version='2.2'/></catalogue>"));
+
+    const auto run = runTool ({ "download", "141", "--out", outFile.getFullPathName() });
+
+    EXPECT_EQ (run.status, 1);
+    EXPECT_TRUE (juce::String (run.err).contains (orlo::catalogueTexts::downloadFailed)) << run.err;
+    EXPECT_FALSE (outFile.exists()) << "the root page was saved as the image";
+    EXPECT_FALSE (server.requests().contains ("GET /"));
+}

@@ -2,6 +2,7 @@
 #include "midi/CapturingPortLayer.h"
 #include "simulator/SimulatedController.h"
 #include "simulator/VirtualMidiBackend.h"
+#include "support/FakePortLayer.h"
 #include "upgrader/core/FirmwareTransfer.h"
 
 #include <gtest/gtest.h>
@@ -59,6 +60,59 @@ TEST (UpgradeCommand, UpgradesTheSimulatedControllerOrReportsTheFailure)
                            c.installed)
                     << c.faults;
             });
+        ordo::midi::setPortLayer (nullptr);
+    }
+}
+
+TEST (UpgradeCommand, AnImageThatCannotBeWrittenIsRefusedBeforeAnythingIsSent)
+{
+    juce::TemporaryFile folder;
+    ASSERT_TRUE (folder.getFile().createDirectory());
+    auto imageOfSize = [&folder] (int size)
+    {
+        auto file = folder.getFile().getChildFile ("image-" + juce::String (size) + ".bin");
+        juce::MemoryBlock bytes ((size_t) size, true);
+        if (size == 0)
+            file.create(); // writing no bytes would not make the file
+        else
+            file.replaceWithData (bytes.getData(), bytes.getSize());
+        return file.getFullPathName();
+    };
+
+    struct Case
+    {
+        juce::String image;
+        const char* why;
+    };
+    const Case cases[] = {
+        { imageOfSize (100), "100 bytes" },
+        { imageOfSize (511), "511 bytes" },
+        { imageOfSize (0), "0 bytes" },
+        { imageOfSize (63488), "63488 bytes or more" },
+        { folder.getFile().getChildFile ("missing.bin").getFullPathName(), "no such file" },
+        { folder.getFile().getFullPathName(), "no such file" }, // a folder is no image
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.image);
+        // A keyboard and its bootloader port both present: an early request would be seen here.
+        auto layer = std::make_unique<ordo::test::FakePortLayer> (
+            juce::StringArray { "Tastrobox 3 Vint", "Orlo firmware upgrade" },
+            juce::StringArray { "Tastrobox 3 Vint", "Orlo firmware upgrade" });
+        auto sent = layer->sent;
+        ordo::midi::setPortLayer (std::move (layer));
+
+        auto args = ordo::cli::Arguments::parse ({ c.image, "--port", "Tastrobox 3 Vint" }, { "port", "product" });
+        ASSERT_TRUE (args.has_value());
+        ::testing::internal::CaptureStderr();
+        const auto status = ordo::cli::runUpgrade (*args);
+        const juce::String err (::testing::internal::GetCapturedStderr());
+
+        EXPECT_EQ (status, 1);
+        EXPECT_TRUE (err.startsWith (orlo::transferTexts::wrongFile)) << err;
+        EXPECT_TRUE (err.contains (c.why)) << err;
+        EXPECT_TRUE (sent->empty()) << ordo::test::FakePortLayer::linesOf (*sent).joinIntoString ("\n");
         ordo::midi::setPortLayer (nullptr);
     }
 }

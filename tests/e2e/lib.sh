@@ -7,17 +7,40 @@ set -euo pipefail
 
 E2E_BUILD_DIR="${ORDO_BUILD_DIR:?ORDO_BUILD_DIR must name the build folder}"
 E2E_APP="$E2E_BUILD_DIR/vint-ordo"
+E2E_TITLE="Tastrobox Vint Ordo V1.18" # the main window's title
 E2E_SHOTS="$E2E_BUILD_DIR/screenshots"
 E2E_APP_PID=""
+E2E_APP_LOG=""  # standard output and error of the program's latest start
+E2E_STARTS=0
 E2E_TMP=""
 
 e2e_fail() { echo "FAIL: $*" >&2; exit 1; }
 e2e_log() { echo "-- $*" >&2; }
 
+# e2e_cleanup [STATUS]: the exit trap; ends the script with STATUS (default: the status it was
+# ending with), or 1 when the program printed X errors.
 e2e_cleanup()
 {
+    local status=${1:-$?}
     e2e_stop
-    [ -n "$E2E_TMP" ] && rm -rf "$E2E_TMP"
+    if [ -n "$E2E_TMP" ]; then
+        e2e_check_x_errors || status=1
+        rm -rf "$E2E_TMP"
+    fi
+    exit "$status"
+}
+
+# e2e_check_x_errors: fails when any start of the program printed an X error. On a desktop (a
+# window manager running) the toolkit has no reason to provoke one; a bare X server would.
+e2e_check_x_errors()
+{
+    local found
+    found="$(grep -hE "X returned|Bad(Atom|Window|Match|Value|Access|Drawable|Pixmap)|X Error" "$E2E_TMP"/app-*.log 2>/dev/null | head -n 5 || true)"
+    if [ -n "$found" ]; then
+        echo "FAIL: the program printed X errors:" >&2
+        echo "$found" >&2
+        return 1
+    fi
     return 0
 }
 
@@ -37,18 +60,24 @@ e2e_setup()
     unset ORDO_VIRTUAL_DEVICE ORDO_VIRTUAL_PORTS ORDO_VIRTUAL_FAULTS
 }
 
-# e2e_start [program args...]: starts the windowed program in the background. The program allows
-# one instance per machine; while a copy started elsewhere runs, it waits (bounded) for it to end.
+# e2e_start [program args...]: starts the windowed program in the background and waits until its
+# window shows. The program allows one instance per machine; while a copy started elsewhere runs,
+# the new one gives way, and this waits (bounded) for the other to end and starts again.
 e2e_start()
 {
     for _ in $(seq 1 120); do
-        "$E2E_APP" "$@" >"$E2E_TMP/app.log" 2>&1 &
+        E2E_STARTS=$((E2E_STARTS + 1))
+        E2E_APP_LOG="$E2E_TMP/app-$E2E_STARTS.log"
+        "$E2E_APP" "$@" >"$E2E_APP_LOG" 2>&1 &
         E2E_APP_PID=$!
-        sleep 0.5
-        if kill -0 "$E2E_APP_PID" 2>/dev/null || ! grep -q "Another instance is running" "$E2E_TMP/app.log"; then
-            return 0
-        fi
+        for _ in $(seq 1 300); do
+            kill -0 "$E2E_APP_PID" 2>/dev/null || break
+            [ -n "$(e2e_find_window "$E2E_TITLE")" ] && return 0
+            sleep 0.1
+        done
+        kill -0 "$E2E_APP_PID" 2>/dev/null && return 0 # no window yet: the caller's wait reports it
         wait "$E2E_APP_PID" 2>/dev/null || true
+        grep -q "Another instance is running" "$E2E_APP_LOG" || return 0 # ended otherwise: the caller reports it
         E2E_APP_PID=""
         sleep 0.5
     done
@@ -95,7 +124,7 @@ e2e_wait_window()
         id="$(e2e_find_window "$name")"
         if [ -n "$id" ]; then echo "$id"; return 0; fi
         if [ -n "$E2E_APP_PID" ] && ! kill -0 "$E2E_APP_PID" 2>/dev/null; then
-            cat "$E2E_TMP/app.log" >&2 || true
+            cat "$E2E_APP_LOG" >&2 || true
             e2e_fail "the program ended while waiting for window \"$name\""
         fi
         sleep 0.1
@@ -123,11 +152,24 @@ e2e_click()
     sleep 0.3
 }
 
-# e2e_key WINDOW KEY...: keys for the window under the pointer (no window manager: focus follows it).
+# e2e_wait_focus WINDOW [seconds]: waits until WINDOW has the keyboard focus; fails after the limit.
+e2e_wait_focus()
+{
+    local limit=$(( ${2:-10} * 10 ))
+    for _ in $(seq 1 "$limit"); do
+        [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ] && return 0
+        sleep 0.1
+    done
+    e2e_fail "window $1 did not get the focus (it is on $(xdotool getwindowfocus getwindowname 2>/dev/null))"
+}
+
+# e2e_key WINDOW KEY...: keys typed while WINDOW has the focus, which the window manager gives it
+# (a new window, or the one a closed dialog returns to); the pointer rests on it meanwhile.
 e2e_key()
 {
     local window="$1"; shift
     xdotool mousemove --sync --window "$window" 5 5
+    e2e_wait_focus "$window"
     xdotool key --delay 120 "$@"
     sleep 0.3
 }

@@ -24,7 +24,7 @@ e2e_screenshot main-window "$win"
 # Another client takes the focus first, so that getting it back proves the hand-over.
 xmessage -name focus-thief "focus thief" &
 thief_pid=$!
-trap 'kill $thief_pid 2>/dev/null; e2e_cleanup' EXIT
+trap 'status=$?; kill $thief_pid 2>/dev/null; e2e_cleanup $status' EXIT
 thief=$(e2e_wait_window "focus-thief")
 xdotool windowfocus --sync "$thief"
 

@@ -25,8 +25,8 @@ e2e_wait_window "About Tastrobox Vint Ordo" >/dev/null
 xdotool key --window "$(e2e_find_window "About Tastrobox Vint Ordo")" Escape
 e2e_wait_window_gone "About Tastrobox Vint Ordo"
 
-# Without a window manager nobody hands the focus back to the main window when a dialog closes.
-xdotool windowfocus --sync "$win"
+# The window manager hands the focus back to the main window when the box closes.
+e2e_wait_focus "$win"
 e2e_click "$win" 91 291
 xdotool key --window "$win" F1
 about="$(e2e_wait_window "About Tastrobox Vint Ordo")"

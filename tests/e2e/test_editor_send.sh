@@ -7,7 +7,7 @@ e2e_setup
 
 title="Tastrobox Vint Ordo V1.18"
 
-# Panel coordinates (the window has no decoration under a bare X server): centres of the pitch
+# Panel coordinates, in the window's own area (below the title bar): centres of the pitch
 # wheel (surface offset 45), the Channel box and the "Send Data" command.
 pitch=(91 291)
 channel_box=(315 409)

@@ -12,12 +12,13 @@ WIZ_UPGRADE_PORT="${WIZ_UPGRADE_PORT:-Orlo firmware upgrade}"
 
 wiz_cleanup()
 {
+    local status=$?
     if [ -n "$WIZ_SERVER_PID" ] && kill -0 "$WIZ_SERVER_PID" 2>/dev/null; then
         kill "$WIZ_SERVER_PID" 2>/dev/null || true
         wait "$WIZ_SERVER_PID" 2>/dev/null || true
     fi
     WIZ_SERVER_PID=""
-    e2e_cleanup
+    e2e_cleanup "$status"
 }
 
 wiz_setup()
@@ -61,21 +62,7 @@ XML
 # subshell: the program's process id must reach the exit trap).
 wiz_start_main()
 {
-    local main=""
-    # The program runs once per machine: wait while another test elsewhere holds the instance.
-    for _ in $(seq 1 120); do
-        e2e_start
-        for _ in $(seq 1 100); do
-            main="$(e2e_find_window "Tastrobox Vint Ordo V1.18")"
-            [ -n "$main" ] && break 2
-            kill -0 "$E2E_APP_PID" 2>/dev/null || break
-            sleep 0.1
-        done
-        grep -q "Another instance is running" "$E2E_TMP/app.log" || break
-        e2e_log "another instance is running; waiting"
-        E2E_APP_PID=""
-        sleep 1
-    done
+    e2e_start
     WIZ_MAIN="$(e2e_wait_window "Tastrobox Vint Ordo V1.18")"
 }
 

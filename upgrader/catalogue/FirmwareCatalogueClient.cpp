@@ -1,5 +1,6 @@
 #include "upgrader/catalogue/FirmwareCatalogueClient.h"
 
+#include "text/OutsideText.h"
 #include "upgrader/catalogue/CatalogueIdentifiers.h"
 #include "upgrader/catalogue/FirmwareServer.h"
 #include "upgrader/core/ProductTable.h"
@@ -56,9 +57,11 @@ namespace
     {
         while (! task.isFinished())
         {
-            if (juce::MessageManager::existsAndIsCurrentThread())
-                juce::MessageManager::getInstance()->runDispatchLoopUntil (downloadSliceMs);
-            else
+            // Once the loop has been asked to quit it returns at once instead of running for the
+            // slice: sleep then, or this would spin at full speed until the download ends.
+            const bool dispatched = juce::MessageManager::existsAndIsCurrentThread() &&
+                                    juce::MessageManager::getInstance()->runDispatchLoopUntil (downloadSliceMs);
+            if (! dispatched)
                 juce::Thread::sleep (downloadSliceMs);
         }
     }
@@ -78,7 +81,13 @@ juce::Result fetchFirmwareList (int productCode, juce::ValueTree& firmwares)
     if (! serverAnswers (document))
         return juce::Result::fail (catalogueTexts::serverUnavailable);
 
-    auto xml = document.readEntireXmlStream();
+    return readFirmwareList (document.readEntireTextStream(), productCode, firmwares);
+}
+
+juce::Result readFirmwareList (const juce::String& documentText, int productCode, juce::ValueTree& firmwares)
+{
+    // A server's document may hold anything, including what would hang the toolkit's reader.
+    auto xml = ordo::text::parseOutsideXml (documentText);
     if (xml == nullptr)
         return juce::Result::fail (catalogueTexts::connectionError);
 
@@ -155,6 +164,12 @@ FirmwareDownload downloadFirmwareImage (const juce::URL& address, const std::opt
 
 FirmwareDownload downloadFirmwareImage (const juce::ValueTree& entry)
 {
+    if (! entryNamesFirmwareFile (entry))
+    {
+        FirmwareDownload refused;
+        refused.file = std::make_unique<juce::TemporaryFile>(); // a path only: nothing is written
+        return refused;
+    }
     return downloadFirmwareImage (juce::URL (firmwareDownloadAddress (entry)), expectedImageSha256 (entry));
 }
 

@@ -33,6 +33,11 @@ namespace catalogueTexts
 */
 juce::Result fetchFirmwareList (int productCode, juce::ValueTree& firmwares);
 
+/** What the fetch does with the document once it has been read: parses the text and keeps the
+    product's entries, with the fetch's results and its rule for what the list holds afterwards.
+    A document that is not XML fails with catalogueTexts::connectionError. */
+juce::Result readFirmwareList (const juce::String& documentText, int productCode, juce::ValueTree& firmwares);
+
 /** The outcome of an image download.
 
     `file` is the temporary file the image was downloaded into; it is made whether or not the
@@ -60,7 +65,8 @@ FirmwareDownload downloadFirmwareImage (const juce::URL& address,
                                         const std::optional<juce::String>& expectedSha256 = std::nullopt);
 
 /** Downloads a catalogue entry: its address by the download address rule, checked against its
-    "sha256" attribute when the entry carries one. */
+    "sha256" attribute when the entry carries one. An entry that names no file (see
+    entryNamesFirmwareFile) fails at once: its address would be the server's root page. */
 FirmwareDownload downloadFirmwareImage (const juce::ValueTree& entry);
 
 /** The SHA-256 an entry asks for, or nothing when it carries no "sha256" attribute. A blank

@@ -53,6 +53,11 @@ juce::String firmwareDownloadAddress (const juce::String& root, const juce::Valu
     return root + entry.getProperty (catalogueIds::fw).toString();
 }
 
+bool entryNamesFirmwareFile (const juce::ValueTree& entry)
+{
+    return entry.getProperty (catalogueIds::fw).toString().trim().isNotEmpty();
+}
+
 juce::String firmwareDownloadAddress (const juce::ValueTree& entry)
 {
     return firmwareDownloadAddress (firmwareServerRoot().address, entry);

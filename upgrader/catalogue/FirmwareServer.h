@@ -39,6 +39,11 @@ FirmwareServerRoot firmwareServerRoot();
     escaped or normalised; an entry without "fw" gives the root itself. */
 juce::String firmwareDownloadAddress (const juce::String& root, const juce::ValueTree& entry);
 
+/** Whether an entry names an image file on the server, that is carries a "fw" that is not blank.
+    Without one its address is the root itself, and whatever page the server shows there is no
+    firmware, however plausible its size. */
+bool entryNamesFirmwareFile (const juce::ValueTree& entry);
+
 /** The same with the root this process uses now. */
 juce::String firmwareDownloadAddress (const juce::ValueTree& entry);
 

@@ -22,6 +22,11 @@ void FirmwareImage::load (const juce::File& newFile)
         data.copyFrom (bytes.getData(), 0, size);
 }
 
+bool isTransferableImageSize (juce::int64 size)
+{
+    return size >= bootloader::smallestImageSize && size < bootloader::imageSizeLimit;
+}
+
 bool firmwareFileNameSuitsProduct (const juce::File& file, int productCode, const ProductTable& table)
 {
     return firmwareFileMatchesProduct (file.getFileNameWithoutExtension().toLowerCase().trim(), productCode, table);

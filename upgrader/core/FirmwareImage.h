@@ -29,6 +29,9 @@ private:
     uint32_t size = 0;
 };
 
+/** Whether the transfer takes an image of this many bytes: 512 up to 63487. */
+bool isTransferableImageSize (juce::int64 size);
+
 /** Whether a chosen file's name (extension dropped, lower case, trimmed) suits the product. */
 bool firmwareFileNameSuitsProduct (const juce::File& file, int productCode,
                                    const ProductTable& table = builtInProducts());

@@ -40,6 +40,7 @@ public:
     const bootloader::ReplyFlags& replyFlags() const { return flags; }
 
     void loadFirmwareFile (const juce::File& file) { image.load (file); }
+    void setFirmware (FirmwareImage loaded) { image = std::move (loaded); }
     const FirmwareImage& getFirmware() const { return image; }
 
     /** Writes the loaded image through the open devices; the error text is for the user. */

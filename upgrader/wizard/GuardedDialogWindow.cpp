@@ -29,10 +29,21 @@ bool GuardedDialogWindow::keyPressed (const juce::KeyPress& key)
     return DialogWindow::keyPressed (key);
 }
 
+void keepAboveTheWindowItBlocks (juce::Component& window)
+{
+    // Whenever a window blocked by two modal windows gains the focus (a window manager may hand
+    // it over, or the user clicks it), the toolkit restacks them, and on X11 it does so the wrong
+    // way round: the inner box ends up hidden behind the window it blocks, which then looks dead.
+    // A box in the window manager's upper layer stays above it whatever the restacking says.
+    if (juce::Component::getCurrentlyModalComponent() != nullptr)
+        window.setAlwaysOnTop (true);
+}
+
 int runModalDialog (juce::Component& content, const juce::String& title, juce::Component* centreAround,
                     std::function<bool()> mayClose)
 {
     GuardedDialogWindow window (title, std::move (mayClose));
+    keepAboveTheWindowItBlocks (window);
     window.setUsingNativeTitleBar (true);
     window.setContentNonOwned (&content, true);
     window.centreAroundComponent (centreAround, window.getWidth(), window.getHeight());

@@ -29,6 +29,9 @@ private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (GuardedDialogWindow)
 };
 
+/** Call before a window opened from inside a modal window is shown: it stays above that one. */
+void keepAboveTheWindowItBlocks (juce::Component& window);
+
 /**
     Shows the content (not taking it over) in a modal, fixed-size dialog with a native title bar,
     centred around another component; Escape and the close button end it with 0. Returns the

@@ -20,6 +20,15 @@ namespace
         return juce::MessageBoxIconType::NoIcon;
     }
 
+    /** A message box as the toolkit's own, with one "OK" button, kept above the wizard. */
+    juce::AlertWindow* createMessageBox (WizardDialogs::Icon icon, const juce::String& title, const juce::String& text)
+    {
+        auto* box = juce::LookAndFeel::getDefaultLookAndFeel().createAlertWindow (title, text, TRANS ("OK"), {}, {},
+                                                                                  toIconType (icon), 1, nullptr);
+        keepAboveTheWindowItBlocks (*box);
+        return box;
+    }
+
     class ModalWizardDialogs : public WizardDialogs
     {
     public:
@@ -30,12 +39,13 @@ namespace
 
         void showMessage (Icon icon, const juce::String& title, const juce::String& text) override
         {
-            juce::AlertWindow::showMessageBox (toIconType (icon), title, text);
+            const std::unique_ptr<juce::AlertWindow> box (createMessageBox (icon, title, text));
+            box->runModalLoop();
         }
 
         void showMessageAsync (Icon icon, const juce::String& title, const juce::String& text) override
         {
-            juce::AlertWindow::showMessageBoxAsync (toIconType (icon), title, text);
+            createMessageBox (icon, title, text)->enterModalState (true, nullptr, true);
         }
 
         bool confirm (const juce::String& title, const juce::String& text) override
@@ -47,10 +57,25 @@ namespace
         std::optional<juce::File> chooseFile (const juce::String& title, const juce::File& start,
                                               const juce::String& pattern) override
         {
-            juce::FileChooser chooser (title, start, pattern);
-            if (! chooser.browseForFileToOpen())
+            if (juce::FileChooser::isPlatformDialogAvailable())
+            {
+                juce::FileChooser chooser (title, start, pattern);
+                if (! chooser.browseForFileToOpen())
+                    return std::nullopt;
+                return chooser.getResult();
+            }
+
+            // The toolkit's own dialog, as the file chooser would show it, but kept above the wizard.
+            const juce::WildcardFileFilter filter (pattern, {}, {});
+            juce::FileBrowserComponent browser (juce::FileBrowserComponent::openMode |
+                                                    juce::FileBrowserComponent::canSelectFiles,
+                                                start, &filter, nullptr);
+            juce::FileChooserDialogBox box (title, {}, browser, false,
+                                            browser.findColour (juce::AlertWindow::backgroundColourId));
+            keepAboveTheWindowItBlocks (box);
+            if (! box.show() || browser.getNumSelectedFiles() == 0)
                 return std::nullopt;
-            return chooser.getResult();
+            return browser.getSelectedFile (0);
         }
 
         void pause (int count, int sliceMilliseconds) override

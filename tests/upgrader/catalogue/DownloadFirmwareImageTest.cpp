@@ -5,6 +5,8 @@
 #include <juce_events/juce_events.h>
 
 #include <optional>
+#include <sys/resource.h>
+#include <thread>
 
 using namespace ordo::test;
 
@@ -25,6 +27,15 @@ struct Served
 const Served servedImages[] = { { "fw/good.bin", 1000 },     { "fw/smallest.bin", 512 },   { "fw/largest.bin", 63487 },
                                 { "fw/one-short.bin", 511 }, { "fw/one-over.bin", 63488 }, { "fw/empty.bin", 0 },
                                 { "fw/huge.bin", 400000 } };
+
+/** Processor time the calling thread has used so far, in seconds. */
+double threadCpuSeconds()
+{
+    rusage usage {};
+    ::getrusage (RUSAGE_THREAD, &usage);
+    return (double) usage.ru_utime.tv_sec + (double) usage.ru_stime.tv_sec +
+           ((double) usage.ru_utime.tv_usec + (double) usage.ru_stime.tv_usec) / 1.0e6;
+}
 
 juce::MemoryBlock imageAt (const juce::String& path)
 {
@@ -124,6 +135,36 @@ TEST_F (DownloadFirmwareImage, KeepsDispatchingMessagesWhileItRuns)
     EXPECT_TRUE (download.succeeded());
 }
 
+TEST_F (DownloadFirmwareImage, WaitsWithoutSpinningOnceTheMessageLoopIsQuitting)
+{
+    // After a quit request the loop returns at once instead of running for its slice.
+    auto* messageManager = juce::MessageManager::getInstance();
+    messageManager->stopDispatchLoop();
+    messageManager->runDispatchLoopUntil (10);
+    ASSERT_FALSE (messageManager->runDispatchLoopUntil (10)) << "the loop is not quitting; this test shows nothing";
+
+    // The server holds the body back for a second.
+    std::thread releaser (
+        [this]
+        {
+            juce::Thread::sleep (1000);
+            server.serve ("release", juce::String ("go"));
+        });
+    const auto wallStart = juce::Time::getMillisecondCounterHiRes();
+    const auto cpuStart = threadCpuSeconds();
+
+    auto download = orlo::downloadFirmwareImage (juce::URL (server.rootAddress() + "hold/fw/good.bin"));
+
+    const auto cpuSeconds = threadCpuSeconds() - cpuStart;
+    const auto wallSeconds = (juce::Time::getMillisecondCounterHiRes() - wallStart) / 1000.0;
+    releaser.join();
+
+    EXPECT_TRUE (download.succeeded());
+    EXPECT_GE (wallSeconds, 0.9);
+    EXPECT_LT (cpuSeconds, 0.2 * wallSeconds)
+        << "the waiting thread was busy for " << cpuSeconds << " s of " << wallSeconds << " s";
+}
+
 TEST (DownloadFirmwareImageWithoutServer, NoConnectionFails)
 {
     auto download = orlo::downloadFirmwareImage (juce::URL ("http://127.0.0.1:1/fw/x.bin"));
@@ -131,4 +172,39 @@ TEST (DownloadFirmwareImageWithoutServer, NoConnectionFails)
     EXPECT_EQ (download.result.getErrorMessage(), juce::String (orlo::catalogueTexts::downloadFailed));
     ASSERT_NE (download.file, nullptr);
     EXPECT_FALSE (download.file->getFile().exists());
+}
+
+TEST_F (DownloadFirmwareImage, AnEntryThatNamesNoFileNeverTakesTheRootPage)
+{
+    // A welcome page at the root, of a size the transfer would accept as an image.
+    const auto page = "<!DOCTYPE html><html><body><h1>Welcome</h1><p>" + juce::String::repeatedString ("x", 3000) +
+                      "</p></body></html>";
+    server.serve ("index.html", page);
+    ASSERT_TRUE (orlo::downloadFirmwareImage (juce::URL (server.rootAddress())).succeeded())
+        << "the page must pass every check an image address gets, or this test shows nothing";
+
+    struct Case
+    {
+        const char* what;
+        const char* fw; // nullptr: no attribute
+    };
+    const Case cases[] = { { "no fw attribute", nullptr }, { "empty fw", "" }, { "blank fw", " \t" } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        juce::ValueTree entry ("firmware");
+        entry.setProperty ("pid", 143, nullptr);
+        if (c.fw != nullptr)
+            entry.setProperty ("fw", c.fw, nullptr);
+
+        const auto requestsBefore = server.requests().size();
+        auto download = orlo::downloadFirmwareImage (entry);
+
+        EXPECT_FALSE (download.succeeded());
+        EXPECT_EQ (download.result.getErrorMessage(), juce::String (orlo::catalogueTexts::downloadFailed));
+        ASSERT_NE (download.file, nullptr) << "the wizard starts its next file chooser from this place";
+        EXPECT_FALSE (download.file->getFile().exists());
+        EXPECT_EQ (server.requests().size(), requestsBefore) << "nothing is asked of the server";
+    }
 }

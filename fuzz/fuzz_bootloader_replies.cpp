@@ -1,0 +1,173 @@
+// Arbitrary MIDI from a keyboard in its bootloader: through the reply parser byte-exactly, through
+// the bootloader link's input callback as an input port delivers it, and as the only answers a
+// whole transfer gets.
+
+#include "FuzzSupport.h"
+
+#include "upgrader/core/BootloaderProtocol.h"
+#include "upgrader/core/FirmwareTransfer.h"
+#include "upgrader/core/MidiInputHandler.h"
+
+#include <string>
+
+namespace
+{
+using namespace orlo;
+
+/** The flags a reply must set, straight from the reply rules. */
+struct ExpectedFlags
+{
+    bool connect = false, erase = false, block = false, reset = false, refusal = false;
+
+    void apply (const uint8_t* data, int size)
+    {
+        if (size < 3 || data[0] != 0x9F)
+            return;
+        if (data[2] == 0x7F)
+            refusal = true;
+        else if (data[1] == 0x00)
+            erase = true;
+        else if (data[1] == 0x01)
+            block = true;
+        else if (data[1] == 0x02)
+            reset = true;
+        else if (data[1] == 0x7F)
+            connect = true;
+    }
+
+    bool matches (const bootloader::ReplyFlags& flags) const
+    {
+        return flags.connectAcknowledged == connect && flags.eraseAcknowledged == erase &&
+               flags.blockAcknowledged == block && flags.resetAcknowledged == reset && flags.refusalReceived == refusal;
+    }
+};
+
+struct QuietOwner : UpgradeOwner
+{
+    int getProductCode() const override { return 143; }
+    void setUpgradeProgress (int value, int total) override
+    {
+        // The last block of an image that is not a whole number of blocks counts up to its end.
+        ORDO_FUZZ_CHECK (value >= 0 && value < total + bootloader::bytesPerBlock);
+    }
+    void setStatusText (const juce::String&) override {}
+};
+
+struct NoPorts : ordo::midi::MidiPortLayer
+{
+    juce::StringArray getInputNames() override { return {}; }
+    juce::StringArray getOutputNames() override { return {}; }
+    std::unique_ptr<ordo::midi::MidiOutputPort> openOutput (int) override { return nullptr; }
+    std::unique_ptr<ordo::midi::MidiInputPort> openInput (int, ordo::midi::MidiInputCallback&) override
+    {
+        return nullptr;
+    }
+};
+
+struct CountingOutput : ordo::midi::MidiOutputPort
+{
+    juce::String getName() const override { return "Orlo firmware upgrade"; }
+    void sendMessageNow (const juce::MidiMessage& message) override
+    {
+        ORDO_FUZZ_CHECK (message.getRawDataSize() == 3);
+        ++sent;
+    }
+    void sendBlockOfMessagesNow (const juce::MidiBuffer&) override {}
+    long sent = 0;
+};
+
+/** Each poll hands the next message to the input callback, as if it had just arrived; no real waiting. */
+struct ReplayingClock : UpgradeClock
+{
+    ReplayingClock (const std::vector<juce::MidiMessage>& toDeliver, MidiInputHandler& receiver)
+        : messages (toDeliver)
+        , handler (receiver)
+    {
+    }
+
+    void sleep (int) override {}
+    void poll (int, const std::function<bool()>&) override
+    {
+        ++polls;
+        if (next < messages.size())
+            handler.handleIncomingMidiMessage ("Orlo firmware upgrade", messages[next++]);
+    }
+
+    const std::vector<juce::MidiMessage>& messages;
+    MidiInputHandler& handler;
+    size_t next = 0;
+    long polls = 0;
+};
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize (int*, char***)
+{
+    ordo::fuzz::startToolkit();
+    windowsVersionIndex() = 7; // the paced transfer, the longer of the two
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
+{
+    ordo::fuzz::ByteReader reader (data, size);
+    const int imageSize = bootloader::smallestImageSize + reader.byte() * 8;
+    const auto* body = reader.rest();
+    const auto bodySize = reader.restSize();
+
+    // Raw messages of any length, straight into the parser.
+    {
+        bootloader::ReplyFlags flags;
+        ExpectedFlags expected;
+        for (const auto& chunk : ordo::fuzz::rawChunks (body, bodySize))
+        {
+            bootloader::parseReply (chunk.data, chunk.size, flags);
+            expected.apply (chunk.data, chunk.size);
+            ORDO_FUZZ_CHECK (expected.matches (flags));
+        }
+    }
+
+    // The same bytes as an input port delivers them, through the link's callback.
+    const auto messages = ordo::fuzz::midiMessagesFromStream (body, bodySize);
+    QuietOwner owner;
+    NoPorts noPorts;
+    {
+        MidiInputHandler handler (owner, noPorts);
+        ExpectedFlags expected;
+        for (const auto& message : messages)
+        {
+            handler.handleIncomingMidiMessage ("Orlo firmware upgrade", message);
+            expected.apply (message.getRawData(), message.getRawDataSize());
+            ORDO_FUZZ_CHECK (expected.matches (handler.replyFlags()));
+        }
+    }
+
+    // A whole transfer whose every wait sees the next of these messages and nothing else.
+    {
+        MidiInputHandler handler (owner, noPorts);
+        ReplayingClock clock (messages, handler);
+        bootloader::ReplyFlags& flags = const_cast<bootloader::ReplyFlags&> (handler.replyFlags());
+        CountingOutput output;
+        std::vector<uint8_t> image ((size_t) imageSize, 0x5A);
+        FirmwareTransfer transfer (output, flags, owner, clock);
+        const auto result = transfer.run (image.data(), (uint32_t) image.size(), 143);
+
+        const auto blocks = bootloader::blockCountFor (imageSize);
+        if (result.wasOk())
+        {
+            // Connect, erase, every block and the reset were each acknowledged by a message of their own.
+            ORDO_FUZZ_CHECK (clock.next >= (size_t) (3 + blocks));
+            ORDO_FUZZ_CHECK (output.sent == 3 * (1 + 17) + blocks * bootloader::blockSize);
+        }
+        else
+        {
+            static const juce::StringArray failures { transferTexts::noConnect, transferTexts::noErase,
+                                                      transferTexts::noWrite, transferTexts::powerCycle };
+            ORDO_FUZZ_CHECK (failures.contains (result.getErrorMessage()));
+        }
+        // Every wait ends: at most one wait period per command and two per block.
+        ORDO_FUZZ_CHECK (clock.polls <= (long) (3 + 2 * blocks) * bootloader::pollsPerWaitPeriod);
+        ORDO_FUZZ_CHECK (! flags.connectAcknowledged && ! flags.eraseAcknowledged && ! flags.blockAcknowledged &&
+                         ! flags.resetAcknowledged && ! flags.refusalReceived);
+    }
+    return 0;
+}

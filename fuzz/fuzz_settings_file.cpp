@@ -1,0 +1,84 @@
+// A settings file of any content through the device link's settings loader, then what the program
+// does with what it read: shows the current map, sends the block, stores the tree again.
+
+#include "FuzzSupport.h"
+
+#include "model/Karvo.h"
+#include "model/LabelTables.h"
+#include "model/MappingTransmission.h"
+#include "model/MappingTree.h"
+#include "model/ParameterBlock.h"
+#include "model/SettingsLocation.h"
+#include "simulator/TransmissionDecoder.h"
+
+#include <cstdlib>
+
+namespace
+{
+Karvo& freshLink()
+{
+    Karvo::deleteInstance();
+    Karvo::allowNewInstanceForTesting();
+    resetParameterBlock();
+    auto* link = Karvo::getInstance();
+    link->setSavesSettingsOnDestruction (false);
+    return *link;
+}
+
+/** What the settings file on disk holds under "modes", read as the command-line tool reads it. */
+std::unique_ptr<juce::XmlElement> storedModes()
+{
+    const auto file = ordo::settingsFilePath();
+    if (! ordo::isReadableSettingsFile (file))
+        return nullptr;
+    auto options = ordo::settingsOptions();
+    options.doNotSave = true;
+    return ordo::readStoredModes (juce::PropertiesFile (file, options));
+}
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize (int*, char***)
+{
+    ::setenv ("ORDO_SETTINGS_DIR", ordo::fuzz::scratchFolder().getFullPathName().toRawUTF8(), 1);
+    ordo::fuzz::startToolkit();
+    fillProgramAndPitchLabels();
+    const MappingTree startUpMap (ControlMode::cubase);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
+{
+    Karvo::deleteInstance(); // the next link opens the file anew
+    const auto file = ordo::settingsFilePath();
+    file.replaceWithData (data, size);
+    const auto storedBefore = storedModes();
+
+    auto& link = freshLink();
+    link.loadSettings();
+
+    // Whatever was stored, the link holds a tree and a current mode, and a transmission can be built.
+    const auto modes = link.getModesTree();
+    ORDO_FUZZ_CHECK (modes.isValid());
+    if (storedBefore == nullptr || ! juce::ValueTree::fromXml (*storedBefore).isValid())
+        ORDO_FUZZ_CHECK (modes.getNumChildren() == 4 && link.getPid() == 141);
+
+    const auto mode = link.getCurrentMode();
+    const MappingTree map (link.getCurrentMap());
+    for (int id = 1; id <= 7; ++id)
+        juce::ignoreUnused (map.getControlById (id)[ids::value].toString());
+
+    ordo::simulator::ErrorLog errors;
+    ordo::simulator::TransmissionDecoder decoder (errors);
+    for (const auto& step : mappingTransmission (parameterBlock(), link.getPid(), mode))
+        decoder.feed ({ step.message.getRawData(), step.message.getRawDataSize() });
+    ORDO_FUZZ_CHECK (decoder.getCompleteCount() == 1 && errors.getTexts().isEmpty());
+
+    // Stored again and read back as the next start would: the same tree.
+    const auto held = modes.createCopy();
+    link.setSavesSettingsOnDestruction (true);
+    Karvo::deleteInstance();
+    const auto stored = storedModes();
+    ORDO_FUZZ_CHECK (stored != nullptr);
+    ORDO_FUZZ_CHECK (juce::ValueTree::fromXml (*stored).isEquivalentTo (held));
+    return 0;
+}

@@ -1,0 +1,114 @@
+#include "KarvoFixture.h"
+
+#include "model/Identifiers.h"
+#include "model/MappingTree.h"
+#include "model/SettingsLocation.h"
+
+#include <juce_events/juce_events.h>
+#include <sys/stat.h>
+
+namespace
+{
+/** The channel of a control of the Logic map as the settings file on disk holds it, or -1. */
+int storedLogicChannel (const juce::File& settingsFile, int controlId)
+{
+    if (! settingsFile.existsAsFile())
+        return -1;
+    auto options = ordo::settingsOptions();
+    options.doNotSave = true;
+    juce::PropertiesFile stored (settingsFile, options);
+    auto xml = stored.getXmlValue ("modes");
+    if (xml == nullptr)
+        return -1;
+    const auto modes = juce::ValueTree::fromXml (*xml);
+    const auto control = MappingTree (modes.getChildWithProperty (ids::mode, "Logic")).getControlById (controlId);
+    return control.hasProperty (ids::chan) ? (int) control[ids::chan] : -1;
+}
+
+/** Runs the message loop until the condition holds or a generous limit has passed. */
+bool runLoopUntil (const std::function<bool()>& condition)
+{
+    for (int slice = 0; slice < 300; ++slice)
+    {
+        if (condition())
+            return true;
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    }
+    return condition();
+}
+
+ino_t inodeOf (const juce::File& file)
+{
+    struct stat info
+    {
+    };
+    return ::stat (file.getFullPathName().toRawUTF8(), &info) == 0 ? info.st_ino : 0;
+}
+} // namespace
+
+TEST_F (KarvoFixture, AnEditReachesTheSettingsFileWhileTheProgramRuns)
+{
+    auto& k = link();
+    k.loadSettings();
+    auto logicKeys = [&k] { return MappingTree (k.getModesTree().getChildWithProperty (ids::mode, "Logic")); };
+
+    logicKeys().getControlById (5).setProperty (ids::chan, 12, nullptr);
+    ASSERT_TRUE (runLoopUntil ([this] { return storedLogicChannel (settingsFile(), 5) == 12; }))
+        << "the edit never reached the settings file while the link lived";
+
+    // The next save replaces the file by renaming a whole new one over it, never by writing into it.
+    const auto firstInode = inodeOf (settingsFile());
+    logicKeys().getControlById (5).setProperty (ids::chan, 3, nullptr);
+    ASSERT_TRUE (runLoopUntil ([this] { return storedLogicChannel (settingsFile(), 5) == 3; }));
+    EXPECT_NE (inodeOf (settingsFile()), firstInode);
+    EXPECT_EQ (folder.findChildFiles (juce::File::findFilesAndDirectories, false).size(), 1)
+        << "a temporary file was left beside the settings";
+}
+
+// The file holds only the mappings. Anything else found there (a damaged or hand-made entry) is not
+// written back: an entry whose text is not valid UTF-8 would come out of the writer cut short and
+// take the mappings after it with it.
+TEST_F (KarvoFixture, ASaveKeepsOnlyTheMappingsWhateverElseTheFileHeld)
+{
+    const juce::String modes (
+        "<modes current=\"Logic\" pid=\"144\"><map mode=\"Logic\" name=\"Logic Pro (MCP)\">"
+        "<controls><control id=\"5\" kind=\"pedal-and-wheel\" type=\"cc\" chan=\"7\" value=\"1\"/>"
+        "</controls></map></modes>");
+    {
+        // Uncompressed binary properties: two foreign entries whose keys are not UTF-8, then "modes".
+        // The toolkit takes the second key for "modes" (it stops reading at the stray byte), so the
+        // real entry replaces its value but keeps that key.
+        juce::MemoryOutputStream out;
+        out.write ("PROP", 4);
+        out.writeInt (3);
+        const char foreignKey[] = "\xc9\xc0\xc0\xc0 stray";
+        out.write (foreignKey, sizeof (foreignKey));
+        out.write ("x", 2);
+        const char lookalikeKey[] = "modes\x80 stray";
+        out.write (lookalikeKey, sizeof (lookalikeKey));
+        out.write ("y", 2);
+        out.writeString ("modes");
+        out.writeString (modes);
+        ASSERT_TRUE (settingsFile().replaceWithData (out.getData(), out.getDataSize()));
+    }
+
+    {
+        auto& k = link();
+        k.loadSettings();
+        ASSERT_EQ (k.getCurrentMode(), ControlMode::logic);
+        k.setPid (145); // an edit, so that the link writes the file
+    }
+    restart();
+
+    auto options = ordo::settingsOptions();
+    options.doNotSave = true;
+    juce::PropertiesFile stored (settingsFile(), options);
+    const auto keys = stored.getAllProperties().getAllKeys();
+    ASSERT_EQ (keys.size(), 1);
+    EXPECT_STREQ (keys[0].toRawUTF8(), "modes");
+    EXPECT_EQ (storedLogicChannel (settingsFile(), 5), 7) << "the mappings did not survive the save";
+
+    auto& k = link();
+    k.loadSettings();
+    EXPECT_EQ (k.getPid(), 145);
+}

@@ -1,0 +1,182 @@
+#include "WizardTestSupport.h"
+
+#include "support/ModalScript.h"
+#include "upgrader/catalogue/CatalogueServerFixture.h"
+#include "upgrader/core/UpgradeTexts.h"
+#include "upgrader/wizard/FirmwareUpgradeComponent.h"
+#include "upgrader/wizard/GuardedDialogWindow.h"
+
+#include <gtest/gtest.h>
+
+using namespace wizardtest;
+using ordo::test::currentlyModal;
+using ordo::test::ModalScript;
+
+namespace
+{
+const juce::String vint5 = "Tastrobox 5 Vint";
+const juce::String bootloader = "Orlo firmware upgrade";
+
+orlo::FirmwareUpgradeComponent* wizardIn (juce::DialogWindow* window)
+{
+    return window != nullptr ? dynamic_cast<orlo::FirmwareUpgradeComponent*> (window->getContentComponent()) : nullptr;
+}
+
+/** The wizard of the innermost modal loop, when that loop is the wizard's own window. */
+orlo::FirmwareUpgradeComponent* modalWizard()
+{
+    return wizardIn (currentlyModal<juce::DialogWindow>());
+}
+
+/** What the window manager does when the user clicks the close box of a window's title bar. */
+void closeFromTitleBar (juce::Component& window)
+{
+    if (auto* peer = window.getPeer())
+        peer->handleUserClosingWindow();
+}
+
+/** The wizard with scripted dialogs and catalogue, on fake ports, as the step tests build it. */
+struct ScriptedWizard
+{
+    ScriptedWizard()
+        : ports ({ vint5, bootloader }, { vint5, bootloader })
+    {
+        auto scriptedDialogs = std::make_unique<ScriptedDialogs> (log);
+        auto scriptedSource = std::make_unique<ScriptedFirmwareSource>();
+        dialogs = scriptedDialogs.get();
+        source = scriptedSource.get();
+        wizard = std::make_unique<orlo::FirmwareUpgradeComponent> (143, true, std::move (scriptedDialogs),
+                                                                   std::move (scriptedSource));
+    }
+
+    void click (int step) { wizard->buttonClicked (&wizard->getStepButton (step)); }
+
+    ScopedFakePorts ports;
+    std::shared_ptr<DialogLog> log = std::make_shared<DialogLog>();
+    ScriptedDialogs* dialogs = nullptr;
+    ScriptedFirmwareSource* source = nullptr;
+    std::unique_ptr<orlo::FirmwareUpgradeComponent> wizard;
+};
+} // namespace
+
+TEST (WizardSafety, CancellingTheVersionChooserDownloadsNothingAndLeavesTheStepOpen)
+{
+    ScriptedWizard w;
+    w.source->onFetch = [] (int, juce::ValueTree& list)
+    {
+        list = juce::ValueTree::fromXml ("<firmwares><a pid='143' name='V' version='1' fw='a.bin'/></firmwares>");
+        return juce::Result::ok();
+    };
+    int downloads = 0;
+    w.source->onDownload = [&downloads] (const juce::ValueTree&)
+    {
+        ++downloads;
+        return orlo::FirmwareDownload();
+    };
+    w.dialogs->onChooser = [] (juce::Component&) { return 0; }; // the chooser's close box or Escape
+
+    w.click (3);
+
+    EXPECT_EQ (w.log->shown, juce::StringArray ({ "chooser|Firmware Version" }));
+    EXPECT_EQ (downloads, 0);
+    EXPECT_EQ (w.wizard->getCurrentStep(), orlo::wizard::activateStep);
+    EXPECT_EQ (w.wizard->getHandler()->getFirmware().getSize(), 0u);
+    EXPECT_FALSE (w.wizard->isStepRunning());
+
+    // The step can be taken again, and this time the chooser is confirmed.
+    w.dialogs->onChooser = [] (juce::Component&) { return 1; };
+    w.click (3);
+    EXPECT_EQ (w.source->fetches, 2);
+    EXPECT_EQ (downloads, 1);
+}
+
+class WizardWithCatalogue : public ordo::test::CatalogueServerTest
+{
+};
+
+TEST_F (WizardWithCatalogue, AnEntryWithoutAFileIsRefusedWithTheDownloadBox)
+{
+    server.serve ("index.html", "<html><body>" + juce::String::repeatedString ("Welcome! ", 340) + "</body></html>");
+    server.serve ("firmware.xml",
+                  juce::String ("<catalogue><firmware pid='143' name='Tastrobox 5 Vint' version='2.0'/></catalogue>"));
+
+    const ScopedFakePorts ports ({ vint5, bootloader }, { vint5, bootloader });
+    auto log = std::make_shared<DialogLog>();
+    orlo::FirmwareUpgradeComponent wizard (143, true, std::make_unique<ScriptedDialogs> (log),
+                                           orlo::createCatalogueFirmwareSource());
+
+    wizard.buttonClicked (&wizard.getStepButton (orlo::wizard::firmwareStep));
+
+    EXPECT_EQ (log->shown, juce::StringArray ({ "chooser|Firmware Version",
+                                                "warning|Firmware Donwload|Could not download firmware file" }));
+    EXPECT_EQ (wizard.getHandler()->getFirmware().getSize(), 0u) << "the root page was loaded as the image";
+    EXPECT_EQ (wizard.getCurrentStep(), orlo::wizard::activateStep);
+    EXPECT_FALSE (server.requests().contains ("GET /"));
+}
+
+TEST (WizardWindow, TitleBarCloseIsRefusedWhileAStepRunsAndTakenAfterwards)
+{
+    ORDO_REQUIRE_DISPLAY();
+    const ScopedFakePorts ports ({ vint5 }, { vint5 });
+
+    juce::Component::SafePointer<juce::DialogWindow> wizardWindow;
+    bool stayedOpenDuringStep = false, stepWasRunning = false;
+
+    ModalScript script ({
+        { "the wizard's window", [] { return modalWizard() != nullptr; },
+          [&]
+          {
+              wizardWindow = currentlyModal<juce::DialogWindow>();
+              modalWizard()->getStepButton (orlo::wizard::connectStep).triggerClick();
+          } },
+        { "the device chooser of the running Connect step",
+          []
+          {
+              return currentlyModal<juce::DialogWindow>() != nullptr &&
+                     currentlyModal<juce::DialogWindow>()->getName() == orlo::upgradeTexts::chooseDeviceTitle;
+          },
+          [&]
+          {
+              stepWasRunning = wizardIn (wizardWindow)->isStepRunning();
+              closeFromTitleBar (*wizardWindow);
+              stayedOpenDuringStep = wizardWindow != nullptr && wizardWindow->isVisible();
+              currentlyModal<juce::DialogWindow>()->closeButtonPressed(); // cancels the chooser
+          } },
+        { "the wizard again, with no step running",
+          [] { return modalWizard() != nullptr && ! modalWizard()->isStepRunning(); },
+          [&] { closeFromTitleBar (*wizardWindow); } },
+    });
+
+    const int result = orlo::runWizardDialogModal (143, nullptr, false, true);
+
+    EXPECT_FALSE (script.gaveUp) << "still waiting for " << script.waitingFor();
+    EXPECT_TRUE (script.finished());
+    EXPECT_TRUE (stepWasRunning);
+    EXPECT_TRUE (stayedOpenDuringStep) << "the title bar closed the wizard under its running step";
+    EXPECT_EQ (result, 0);
+}
+
+TEST (WizardWindow, DecliningTheWarningOpensNoWizardAndSendsNothing)
+{
+    ORDO_REQUIRE_DISPLAY();
+    const ScopedFakePorts ports ({ vint5, bootloader }, { vint5, bootloader });
+    bool wizardSeen = false;
+
+    ModalScript script ({
+        { "the warning box",
+          [&]
+          {
+              wizardSeen = wizardSeen || modalWizard() != nullptr;
+              auto* box = currentlyModal<juce::AlertWindow>();
+              return box != nullptr && box->getName() == orlo::upgradeTexts::warningTitle;
+          },
+          [] { ordo::test::findButton (*currentlyModal<juce::AlertWindow>(), "Cancel")->triggerClick(); } },
+    });
+
+    const int result = orlo::runWizardDialogModal (143, nullptr, true, true);
+
+    EXPECT_FALSE (script.gaveUp) << "still waiting for " << script.waitingFor();
+    EXPECT_EQ (result, 0);
+    EXPECT_FALSE (wizardSeen);
+    EXPECT_TRUE (ports.ports->sent->empty()) << "a declined upgrade reached the keyboard";
+}
