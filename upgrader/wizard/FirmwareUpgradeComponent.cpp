@@ -136,7 +136,12 @@ bool FirmwareUpgradeComponent::keyPressed (const juce::KeyPress& key)
     }
     else if (key.getKeyCode() == juce::KeyPress::F1Key)
     {
-        showAbout();
+        // A box opened now would run its own loop inside the step's message-loop slices and hold
+        // the keyboard mid-transfer until it is closed: while a step runs, the box waits for its end.
+        if (isStepRunning())
+            aboutWaiting = true;
+        else
+            showAbout();
     }
 
     return Component::keyPressed (key);
@@ -144,18 +149,26 @@ bool FirmwareUpgradeComponent::keyPressed (const juce::KeyPress& key)
 
 void FirmwareUpgradeComponent::buttonClicked (juce::Button* button)
 {
-    RunningStep running (runningSteps);
+    {
+        RunningStep running (runningSteps);
 
-    if (button == &stepButtons[wizard::connectStep])
-        connect();
-    else if (button == &stepButtons[wizard::eraseStep])
-        erase();
-    else if (button == &stepButtons[wizard::activateStep])
-        activate();
-    else if (button == &stepButtons[wizard::firmwareStep])
-        obtainFirmware();
-    else if (button == &stepButtons[wizard::upgradeStep])
-        upgrade();
+        if (button == &stepButtons[wizard::connectStep])
+            connect();
+        else if (button == &stepButtons[wizard::eraseStep])
+            erase();
+        else if (button == &stepButtons[wizard::activateStep])
+            activate();
+        else if (button == &stepButtons[wizard::firmwareStep])
+            obtainFirmware();
+        else if (button == &stepButtons[wizard::upgradeStep])
+            upgrade();
+    }
+
+    if (aboutWaiting && ! isStepRunning())
+    {
+        aboutWaiting = false;
+        showAbout();
+    }
 }
 
 //==============================================================================

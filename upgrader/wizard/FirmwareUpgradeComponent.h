@@ -106,6 +106,7 @@ private:
     std::unique_ptr<WizardFirmwareSource> firmwareSource;
     int runningSteps = 0;
     bool obtainingFirmware = false;
+    bool aboutWaiting = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FirmwareUpgradeComponent)
 };

@@ -435,6 +435,32 @@ TEST_F (Wizard, KeysToggleModesInTheTitleAndConnectRestoresTheServerMode)
     EXPECT_TRUE (wizard->isServerMode());
 }
 
+TEST_F (Wizard, F1DuringAStepOpensTheAboutBoxOnlyOnceTheStepHasEnded)
+{
+    open ({ vint5 }, { vint5 });
+    juce::StringArray shownDuringStep;
+    dialogs->onChooser = [&] (juce::Component& chooser)
+    {
+        wizard->keyPressed (juce::KeyPress (juce::KeyPress::F1Key));
+        shownDuringStep = log->shown;
+        return pick (0) (chooser);
+    };
+
+    click (0);
+
+    EXPECT_EQ (shownDuringStep.joinIntoString ("/"), "chooser|Choose Your Orlo Device")
+        << "no box may run inside a step";
+    EXPECT_EQ (wizard->getCurrentStep(), 0) << "the step ends as it would have without the key";
+    ASSERT_EQ (log->shown.size(), 2);
+    EXPECT_TRUE (log->shown[1].contains ("Orlo Firmware Upgrader"));
+
+    log->shown.clear();
+    dialogs->onChooser = pick (0);
+    click (0);
+    EXPECT_EQ (log->shown.joinIntoString ("/"), "chooser|Choose Your Orlo Device")
+        << "a key pressed once opens one box";
+}
+
 TEST_F (Wizard, ClosingResetsEveryBootloaderOutputEvenWithoutAnyStep)
 {
     open ({}, { "2- Orlo firmware upgrade", vint5, "orlo firmware upgrade", bootloader });
