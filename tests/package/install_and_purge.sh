@@ -47,22 +47,31 @@ exec_line=$(sed -n 's/^Exec=//p' "$entry" | head -n 1 | sed 's/ *%[fFuUick]//g')
 [ -n "$exec_line" ] || fail "no Exec line in $entry"
 read -r -a command <<<"$exec_line"
 title="Tastrobox Vint Ordo V1.18"
-# The program allows one instance per machine: wait (bounded) for one a test started elsewhere.
-for _ in $(seq 1 120); do
-    [ -z "$(xdotool search --onlyvisible --name "^$title\$" 2>/dev/null)" ] && break
-    sleep 0.5
-done
 mkdir -p "$tmp/settings"
-ORDO_SETTINGS_DIR="$tmp/settings" ORDO_MIDI=virtual "${command[@]}" >"$tmp/editor.log" 2>&1 &
-editor_pid=$!
+# The program allows one instance per machine: while a copy started elsewhere runs (a test), a
+# start hands over to it and ends at once with status 0. Try again, bounded, until one stays.
 window=""
-for _ in $(seq 1 300); do
-    window=$(xdotool search --onlyvisible --pid "$editor_pid" --name "^$title\$" 2>/dev/null | head -n 1 || true)
+for _ in $(seq 1 120); do
+    ORDO_SETTINGS_DIR="$tmp/settings" ORDO_MIDI=virtual "${command[@]}" >"$tmp/editor.log" 2>&1 &
+    editor_pid=$!
+    for _ in $(seq 1 300); do
+        window=$(xdotool search --onlyvisible --pid "$editor_pid" --name "^$title\$" 2>/dev/null | head -n 1 || true)
+        [ -n "$window" ] && break
+        kill -0 "$editor_pid" 2>/dev/null || break
+        sleep 0.1
+    done
     [ -n "$window" ] && break
-    kill -0 "$editor_pid" 2>/dev/null || { cat "$tmp/editor.log" >&2; fail "the installed editor ended early"; }
-    sleep 0.1
+    if ! kill -0 "$editor_pid" 2>/dev/null; then
+        status=0
+        wait "$editor_pid" || status=$?
+        editor_pid=""
+        [ "$status" = "0" ] || { cat "$tmp/editor.log" >&2; fail "the installed editor ended with status $status"; }
+        sleep 1
+        continue
+    fi
+    break
 done
-[ -n "$window" ] || fail "the installed editor opened no window"
+[ -n "$window" ] || { cat "$tmp/editor.log" >&2; fail "the installed editor opened no window"; }
 echo "-- \"${command[*]}\" opened window $window"
 kill "$editor_pid"
 wait "$editor_pid" 2>/dev/null || true
