@@ -1,4 +1,5 @@
 #include "app/DisplayCheck.h"
+#include "app/EditorTypeface.h"
 #include "app/MainApp.h"
 #include "app/ProgramOptions.h"
 
@@ -24,6 +25,7 @@ int main (int argc, char* argv[])
         return 1;
     }
 
+    ordo::limitFontSearchToEditorTypeface();
     juce::JUCEApplicationBase::createInstance = &juce_CreateApplication;
     return juce::JUCEApplicationBase::main (argc, (const char**) argv);
 }

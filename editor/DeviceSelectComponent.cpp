@@ -15,6 +15,10 @@ DeviceSelectComponent::DeviceSelectComponent (const juce::StringArray& controlle
 
     systemNotice.setText (noticeText, juce::dontSendNotification);
     systemNotice.setJustificationType (juce::Justification::centredLeft);
+    // Wrapped onto as many lines as it needs rather than squeezed, in the dark red of a problem
+    // (the dialog's background is light).
+    systemNotice.setMinimumHorizontalScale (1.0f);
+    systemNotice.setColour (juce::Label::textColourId, juce::Colour (0xffa01818));
     addChildComponent (systemNotice);
     systemNotice.setVisible (noticeText.isNotEmpty());
 

@@ -1,6 +1,8 @@
-// Draws the editor's embedded pictures. Run it with the resources folder as its only argument;
-// it rewrites every picture there, byte for byte the same on every run.
+// Draws the editor's embedded pictures into the resources folder and the application icon, in
+// each of the desktop's sizes, into the icons folder (ordo-artwork resources packaging/icons).
+// Every picture is rewritten byte for byte the same on every run.
 
+#include "tools/artwork/IconArt.h"
 #include "tools/artwork/KeyboardArt.h"
 #include "tools/artwork/KnobArt.h"
 #include "tools/artwork/LogoArt.h"
@@ -26,18 +28,22 @@ bool writePng (const juce::Image& image, const juce::File& file)
 
 int main (int argc, char** argv)
 {
-    if (argc != 2)
+    if (argc != 3)
     {
-        std::cerr << "usage: ordo-artwork <output folder>\n";
+        std::cerr << "usage: ordo-artwork <resources folder> <icons folder>\n";
         return 2;
     }
 
     juce::ScopedJuceInitialiser_GUI juce;
     const auto folder = juce::File::getCurrentWorkingDirectory().getChildFile (juce::String (argv[1]));
-    if (! folder.createDirectory())
+    const auto iconFolder = juce::File::getCurrentWorkingDirectory().getChildFile (juce::String (argv[2]));
+    for (const auto& f : { folder, iconFolder })
     {
-        std::cerr << "cannot create " << folder.getFullPathName() << "\n";
-        return 1;
+        if (! f.createDirectory())
+        {
+            std::cerr << "cannot create " << f.getFullPathName() << "\n";
+            return 1;
+        }
     }
 
     struct Keyboard
@@ -59,5 +65,11 @@ int main (int argc, char** argv)
     ok = writePng (ordo::artwork::drawKnobLowerHalf(), folder.getChildFile ("monNor.png")) && ok;
     ok = writePng (ordo::artwork::drawMakerLogo(), folder.getChildFile ("OrloLogo.png")) && ok;
     ok = writePng (ordo::artwork::drawProductLogo(), folder.getChildFile ("prod.png")) && ok;
+
+    // Named by size only: the install gives them the application's id as their name.
+    for (const int size : ordo::artwork::iconSizes)
+        ok = writePng (ordo::artwork::drawApplicationIcon (size),
+                       iconFolder.getChildFile (juce::String (size) + "x" + juce::String (size) + ".png")) &&
+             ok;
     return ok ? 0 : 1;
 }

@@ -17,6 +17,10 @@ DeviceSelectComponent::DeviceSelectComponent()
     const auto notice = ordo::midi::describeUnavailableMidiSystem (ordo::midi::ports());
     systemNotice.setText (notice, juce::dontSendNotification);
     systemNotice.setJustificationType (juce::Justification::centredLeft);
+    // Wrapped onto as many lines as it needs rather than squeezed, in the dark red of a problem
+    // (the dialog's background is light).
+    systemNotice.setMinimumHorizontalScale (1.0f);
+    systemNotice.setColour (juce::Label::textColourId, juce::Colour (0xffa01818));
     addChildComponent (systemNotice);
     systemNotice.setVisible (notice.isNotEmpty());
 
