@@ -1,6 +1,7 @@
 // A ".ordo" file of any content through the device link's loader, then the parameter block and the
 // transmission built from it, which the simulated controller must accept whole.
 
+#include "FreshDeviceLink.h"
 #include "FuzzSupport.h"
 
 #include "model/Karvo.h"
@@ -23,17 +24,6 @@ juce::File mappingFile()
 juce::File savedFile()
 {
     return ordo::fuzz::scratchFolder().getChildFile ("saved.ordo");
-}
-
-/** A device link as the program has it after start-up, with no stored settings. */
-Karvo& freshLink()
-{
-    Karvo::deleteInstance();
-    Karvo::allowNewInstanceForTesting();
-    resetParameterBlock();
-    auto* link = Karvo::getInstance();
-    link->setSavesSettingsOnDestruction (false);
-    return *link;
 }
 
 /** Feeds the transmission to the controller's receiver; it must take it as one complete transmission. */
@@ -66,7 +56,7 @@ extern "C" int LLVMFuzzerInitialize (int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
-    auto& link = freshLink();
+    auto& link = ordo::fuzz::freshDeviceLink();
     const auto file = mappingFile();
     file.replaceWithData (data, size);
 

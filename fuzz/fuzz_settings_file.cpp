@@ -1,6 +1,7 @@
 // A settings file of any content through the device link's settings loader, then what the program
 // does with what it read: shows the current map, sends the block, stores the tree again.
 
+#include "FreshDeviceLink.h"
 #include "FuzzSupport.h"
 
 #include "model/Karvo.h"
@@ -15,16 +16,6 @@
 
 namespace
 {
-Karvo& freshLink()
-{
-    Karvo::deleteInstance();
-    Karvo::allowNewInstanceForTesting();
-    resetParameterBlock();
-    auto* link = Karvo::getInstance();
-    link->setSavesSettingsOnDestruction (false);
-    return *link;
-}
-
 /** What the settings file on disk holds under "modes", read as the command-line tool reads it. */
 std::unique_ptr<juce::XmlElement> storedModes()
 {
@@ -53,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     file.replaceWithData (data, size);
     const auto storedBefore = storedModes();
 
-    auto& link = freshLink();
+    auto& link = ordo::fuzz::freshDeviceLink();
     link.loadSettings();
 
     // Whatever was stored, the link holds a tree and a current mode, and a transmission can be built.
