@@ -34,6 +34,25 @@ namespace
             position = end + closing.length();
         }
     }
+
+    /** A hexadecimal character reference ("&#x41;") whose digits are not closed by ";". When such
+        a reference runs into the end of the text, the reader steps over the terminating zero as if
+        it were the ";" and reads on past the end of its buffer. */
+    bool hasUnclosedHexReference (const juce::String& text)
+    {
+        for (auto p = text.getCharPointer(); ! p.isEmpty(); ++p)
+        {
+            if (*p != '&' || p[1] != '#' || (p[2] != 'x' && p[2] != 'X'))
+                continue;
+
+            auto q = p + 3;
+            while (juce::CharacterFunctions::getHexDigitValue (*q) >= 0)
+                ++q;
+            if (*q != ';')
+                return true;
+        }
+        return false;
+    }
 } // namespace
 
 bool isWellFormedUtf8 (const char* bytes, size_t size)
@@ -83,6 +102,9 @@ bool isSafeToParse (const juce::String& text)
     // Text made from outside bytes may hold anything; its bytes are what the reader walks.
     const auto* bytes = text.toRawUTF8();
     if (! isWellFormedUtf8 (bytes, std::strlen (bytes)))
+        return false;
+
+    if (hasUnclosedHexReference (text))
         return false;
 
     const auto root = rootElementStart (text);

@@ -17,9 +17,10 @@ namespace ordo::text
 bool isWellFormedUtf8 (const char* bytes, size_t size);
 
 /**
-    Whether the toolkit's XML reader can safely be given this text: well-formed UTF-8, and no
-    processing instruction ("<?...?>") inside the root element, which the reader, when text
-    follows it, steps back over and reads again for ever. Such text is refused rather than
+    Whether the toolkit's XML reader can safely be given this text: well-formed UTF-8, every
+    hexadecimal character reference closed by ";" (one left open at the end makes the reader run
+    past the text), and no processing instruction ("<?...?>") inside the root element, which the
+    reader, when text follows it, steps back over and reads again for ever. Such text is refused rather than
     repaired: it is no document the program wrote or expects.
 */
 bool isSafeToParse (const juce::String& text);
