@@ -29,6 +29,34 @@ bool GuardedDialogWindow::keyPressed (const juce::KeyPress& key)
     return DialogWindow::keyPressed (key);
 }
 
+void GuardedDialogWindow::visibilityChanged()
+{
+    DialogWindow::visibilityChanged();
+
+    // The toolkit asks for the focus as it shows the window, but under a window manager the window
+    // is not yet on screen then and the request is lost; the window manager's own rules may then
+    // leave the focus on the window the user just clicked. Ask again once it is on screen, for a
+    // moment only: the user may well be somewhere else later.
+    focusRequests = 0;
+    if (isVisible())
+        startTimer (50);
+    else
+        stopTimer();
+}
+
+void GuardedDialogWindow::timerCallback()
+{
+    // The toolkit counts the window active as soon as a component in it has the focus, whichever
+    // window the system gives the keys to: ask the system.
+    auto* peer = getPeer();
+    if (peer == nullptr || ! isShowing() || peer->isFocused() || ++focusRequests > 40)
+    {
+        stopTimer();
+        return;
+    }
+    toFront (true);
+}
+
 void keepAboveTheWindowItBlocks (juce::Component& window)
 {
     // Whenever a window blocked by two modal windows gains the focus (a window manager may hand

@@ -11,7 +11,7 @@ namespace orlo
     one of its steps runs the message loop: destroying it under a running download or transfer
     would crash and could leave the controller half-written.
 */
-class GuardedDialogWindow : public juce::DialogWindow
+class GuardedDialogWindow : public juce::DialogWindow, private juce::Timer
 {
 public:
     GuardedDialogWindow (const juce::String& title, std::function<bool()> mayClose);
@@ -23,8 +23,13 @@ protected:
     /** The content sees every key even when the focus was left elsewhere (the window that opened us). */
     bool keyPressed (const juce::KeyPress& key) override;
 
+    void visibilityChanged() override;
+
 private:
+    void timerCallback() override;
+
     std::function<bool()> mayClose;
+    int focusRequests = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (GuardedDialogWindow)
 };
