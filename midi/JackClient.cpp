@@ -42,15 +42,30 @@ namespace
                         });
     }
 
-    juce::String describeFailure (jack_status_t status, const juce::String& name)
+    // The server refuses a name that is taken with the same status as a failed exchange
+    // (JackServerError, 1.9.21), so ask it whether a client of that name is there.
+    bool isClientNameTaken (const juce::String& name)
+    {
+        auto status = jack_status_t {};
+        auto* probe = jack_client_open ("name check", JackNoStartServer, &status);
+        if (probe == nullptr)
+            return false;
+        char* uuid = jack_get_uuid_for_client_name (probe, name.toRawUTF8());
+        const bool taken = uuid != nullptr;
+        jack_free (uuid);
+        jack_client_close (probe);
+        return taken;
+    }
+
+    juce::String describeFailure (jack_status_t status, const juce::String& name, bool exactName)
     {
         if ((status & JackServerFailed) != 0)
             return noJackServerText;
+        if ((status & JackNameNotUnique) != 0 || (exactName && isClientNameTaken (name)))
+            return "a JACK client named \"" + name + "\" is running already";
         if ((status & JackServerError) != 0)
-            return "The JACK server did not answer the client \"" + name + "\"";
-        if ((status & JackNameNotUnique) != 0)
-            return "A JACK client named \"" + name + "\" is running already";
-        return "The JACK server refused the client \"" + name + "\" (status 0x" +
+            return "the JACK server did not answer the client \"" + name + "\"";
+        return "the JACK server refused the client \"" + name + "\" (status 0x" +
                juce::String::toHexString ((int) status) + ")";
     }
 } // namespace
@@ -173,7 +188,7 @@ std::unique_ptr<JackClient> JackClient::open (const juce::String& name, bool exa
     }
     if (client == nullptr)
     {
-        error = describeFailure (status, name);
+        error = describeFailure (status, name, exactName);
         return nullptr;
     }
 

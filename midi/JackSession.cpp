@@ -155,7 +155,7 @@ std::shared_ptr<JackSession> JackSession::open (const juce::String& clientName, 
 
     if (! raw->client->activate())
     {
-        error = "The JACK server did not start the client \"" + clientName + "\"";
+        error = "the JACK server did not start the client \"" + clientName + "\"";
         return nullptr;
     }
     return session;
