@@ -83,7 +83,7 @@ struct JackClient::Native
     static int process (jack_nframes_t frames, void* arg)
     {
         auto* self = static_cast<Native*> (arg);
-        Cycle cycle (frames);
+        Cycle cycle (frames, jack_last_frame_time (self->client));
         if (! self->detached && self->listeners.realtime != nullptr)
             self->listeners.realtime->processCycle (cycle);
         return 0;
@@ -119,11 +119,11 @@ JackClient::Cycle::Event JackClient::Cycle::Input::event (int index) const noexc
     return { event.buffer, event.size };
 }
 
-uint8_t* JackClient::Cycle::Output::reserve (size_t size) noexcept
+uint8_t* JackClient::Cycle::Output::reserve (size_t size, uint32_t offset) noexcept
 {
     if (buffer == nullptr)
         return nullptr;
-    auto* room = jack_midi_event_reserve (buffer, 0, size);
+    auto* room = jack_midi_event_reserve (buffer, offset, size);
     if (room != nullptr)
         ++written;
     return room;
@@ -286,6 +286,11 @@ juce::StringArray JackClient::otherClientsMidiPorts (bool outputs) const
     }
     jack_free (ports);
     return names;
+}
+
+uint32_t JackClient::framesNow() const noexcept
+{
+    return jack_frame_time (native->client);
 }
 
 double JackClient::periodMicroseconds() const
