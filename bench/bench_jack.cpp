@@ -166,13 +166,14 @@ public:
         const auto startPeriods = clock.periodsNow();
         if (fromThread)
         {
+            std::vector<uint8_t> unit;
             for (size_t u = 0; u < units.size(); ++u)
             {
+                // The unit becomes visible to the period all at once: one write to the ring.
+                unit.clear();
                 for (int m = 0; m < units[u]; ++m)
-                {
-                    const uint8_t note[3] = { 0x9F, (uint8_t) (m & 0x0F), (uint8_t) ((m >> 4) & 0x0F) };
-                    jack_ringbuffer_write (queue, (const char*) note, 3);
-                }
+                    unit.insert (unit.end(), { 0x9F, (uint8_t) (m & 0x0F), (uint8_t) ((m >> 4) & 0x0F) });
+                jack_ringbuffer_write (queue, (const char*) unit.data(), unit.size());
                 if (! waitForReply())
                     return {};
             }
@@ -364,7 +365,8 @@ public:
     double periodMs() const { return 1000.0 * jack_get_buffer_size (client) / jack_get_sample_rate (client); }
 
     std::atomic<int> messages { 0 };
-    std::atomic<int64_t> closingAt { 0 }; // steady clock, nanoseconds
+    std::atomic<int64_t> closingAt { 0 };    // steady clock, nanoseconds, when its period reached us
+    std::atomic<int64_t> closingDueAt { 0 }; // the same plus its place in the period
 
 private:
     static int process (jack_nframes_t frames, void* arg)
@@ -379,7 +381,11 @@ private:
                 continue;
             ++self->messages;
             if (event.size == 3 && event.buffer[0] == 0x9E && event.buffer[1] == 0x7F && event.buffer[2] == 0x7F)
-                self->closingAt = Clock::now().time_since_epoch().count();
+            {
+                const auto now = Clock::now().time_since_epoch().count();
+                self->closingAt = now;
+                self->closingDueAt = now + (int64_t) (1.0e9 * event.time / jack_get_sample_rate (self->client));
+            }
         }
         return 0;
     }
@@ -511,12 +517,13 @@ int main()
         link->setOutputDeviceName ("Tastrobox 5 Vint:in");
 
         constexpr int warmUp = 3, runs = 50;
-        std::vector<double> returned, arrived;
+        std::vector<double> returned, arrived, due;
         int incomplete = 0;
         for (int run = 0; run < warmUp + runs; ++run)
         {
             keyboard.messages = 0;
             keyboard.closingAt = 0;
+            keyboard.closingDueAt = 0;
             const auto start = Clock::now();
             const auto result = link->sendMapping();
             const auto back = Clock::now();
@@ -534,8 +541,10 @@ int main()
             if (run < warmUp)
                 continue;
             const Clock::time_point closing { Clock::duration (keyboard.closingAt.load()) };
+            const Clock::time_point closingDue { Clock::duration (keyboard.closingDueAt.load()) };
             returned.push_back (1000.0 * secondsBetween (start, back));
             arrived.push_back (1000.0 * secondsBetween (start, closing));
+            due.push_back (1000.0 * secondsBetween (start, closingDue));
         }
 
         const double period = keyboard.periodMs();
@@ -543,6 +552,9 @@ int main()
         std::printf ("\"Send Data\" over JACK, %d runs (period %.2f ms)\n", (int) arrived.size(), period);
         std::printf ("  last message received:  median %.2f ms, max %.2f ms\n", median (arrived),
                      arrived.empty() ? 0.0 : *std::max_element (arrived.begin(), arrived.end()));
+        std::printf ("  the same, plus its place in that period (when a device behind the port plays it):\n"
+                     "                          median %.2f ms, max %.2f ms\n",
+                     median (due), due.empty() ? 0.0 : *std::max_element (due.begin(), due.end()));
         std::printf ("  sendMapping returned:   median %.2f ms\n", median (returned));
         std::printf ("  22 ms of pauses + one period: %.2f ms; goal <= 1.10 x that = %.2f ms\n", 22.0 + period, goal);
         std::printf ("  runs with a message missing: %d\n", incomplete);

@@ -42,15 +42,30 @@ namespace
                         });
     }
 
-    juce::String describeFailure (jack_status_t status, const juce::String& name)
+    // The server refuses a name that is taken with the same status as a failed exchange
+    // (JackServerError, 1.9.21), so ask it whether a client of that name is there.
+    bool isClientNameTaken (const juce::String& name)
+    {
+        auto status = jack_status_t {};
+        auto* probe = jack_client_open ("name check", JackNoStartServer, &status);
+        if (probe == nullptr)
+            return false;
+        char* uuid = jack_get_uuid_for_client_name (probe, name.toRawUTF8());
+        const bool taken = uuid != nullptr;
+        jack_free (uuid);
+        jack_client_close (probe);
+        return taken;
+    }
+
+    juce::String describeFailure (jack_status_t status, const juce::String& name, bool exactName)
     {
         if ((status & JackServerFailed) != 0)
             return noJackServerText;
+        if ((status & JackNameNotUnique) != 0 || (exactName && isClientNameTaken (name)))
+            return "a JACK client named \"" + name + "\" is running already";
         if ((status & JackServerError) != 0)
-            return "The JACK server did not answer the client \"" + name + "\"";
-        if ((status & JackNameNotUnique) != 0)
-            return "A JACK client named \"" + name + "\" is running already";
-        return "The JACK server refused the client \"" + name + "\" (status 0x" +
+            return "the JACK server did not answer the client \"" + name + "\"";
+        return "the JACK server refused the client \"" + name + "\" (status 0x" +
                juce::String::toHexString ((int) status) + ")";
     }
 } // namespace
@@ -68,7 +83,7 @@ struct JackClient::Native
     static int process (jack_nframes_t frames, void* arg)
     {
         auto* self = static_cast<Native*> (arg);
-        Cycle cycle (frames);
+        Cycle cycle (frames, jack_last_frame_time (self->client));
         if (! self->detached && self->listeners.realtime != nullptr)
             self->listeners.realtime->processCycle (cycle);
         return 0;
@@ -104,11 +119,11 @@ JackClient::Cycle::Event JackClient::Cycle::Input::event (int index) const noexc
     return { event.buffer, event.size };
 }
 
-uint8_t* JackClient::Cycle::Output::reserve (size_t size) noexcept
+uint8_t* JackClient::Cycle::Output::reserve (size_t size, uint32_t offset) noexcept
 {
     if (buffer == nullptr)
         return nullptr;
-    auto* room = jack_midi_event_reserve (buffer, 0, size);
+    auto* room = jack_midi_event_reserve (buffer, offset, size);
     if (room != nullptr)
         ++written;
     return room;
@@ -173,7 +188,7 @@ std::unique_ptr<JackClient> JackClient::open (const juce::String& name, bool exa
     }
     if (client == nullptr)
     {
-        error = describeFailure (status, name);
+        error = describeFailure (status, name, exactName);
         return nullptr;
     }
 
@@ -271,6 +286,11 @@ juce::StringArray JackClient::otherClientsMidiPorts (bool outputs) const
     }
     jack_free (ports);
     return names;
+}
+
+uint32_t JackClient::framesNow() const noexcept
+{
+    return jack_frame_time (native->client);
 }
 
 double JackClient::periodMicroseconds() const

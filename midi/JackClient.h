@@ -46,8 +46,11 @@ public:
         class Output
         {
         public:
-            /** Room for one event at the start of the period, or nullptr when the period's buffer is full. */
-            uint8_t* reserve (size_t size) noexcept;
+            /**
+                Room for one event `offset` frames into the period, or nullptr when the period's
+                buffer is full. Offsets must not decrease from one event to the next.
+            */
+            uint8_t* reserve (size_t size, uint32_t offset = 0) noexcept;
             bool write (const uint8_t* data, size_t size) noexcept;
             bool isEmpty() const noexcept { return written == 0; }
 
@@ -66,13 +69,21 @@ public:
         /** JACK's clock, in microseconds, read at the call. */
         static uint64_t nowMicroseconds() noexcept;
 
-        explicit Cycle (uint32_t frameCount)
+        /** The period's length in frames. */
+        uint32_t frameCount() const noexcept { return frames; }
+
+        /** The server's frame clock at the start of this period (see JackClient::framesNow()). */
+        uint32_t startFrame() const noexcept { return start; }
+
+        Cycle (uint32_t frameCount, uint32_t startFrame)
             : frames (frameCount)
+            , start (startFrame)
         {
         }
 
     private:
         uint32_t frames;
+        uint32_t start;
     };
 
     /** Runs on the server's real-time thread once per period. */
@@ -123,6 +134,9 @@ public:
 
     /** The period length in microseconds. */
     double periodMicroseconds() const;
+
+    /** The server's frame clock now, estimated between periods; any thread may ask, nothing waits. */
+    uint32_t framesNow() const noexcept;
 
     JackClient (const JackClient&) = delete;
     JackClient& operator= (const JackClient&) = delete;

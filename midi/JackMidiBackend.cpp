@@ -50,7 +50,7 @@ std::shared_ptr<JackSession> JackMidiBackend::currentSession()
     if (session != nullptr && ! session->isAlive())
     {
         gone = std::move (session);
-        lastError = "The JACK server has stopped";
+        lastError = "the JACK server has stopped";
     }
     if (session == nullptr)
     {

@@ -23,6 +23,21 @@ namespace
     {
         return juce::Time::getMillisecondCounterHiRes();
     }
+
+    /**
+        Where in this period a message goes. One sent during the period before goes at the same
+        point of this one: a period late, but as far from its neighbours as it was sent, so the
+        pauses a sender makes between messages reach the other end. One that has waited longer
+        (a full period, a connection not live yet) or that was sent in this very period goes at
+        once. Never before the message ahead of it.
+    */
+    uint32_t offsetInPeriod (JackSession::FrameStamp stamp, const JackClient::Cycle& cycle, uint32_t previous) noexcept
+    {
+        const auto frames = cycle.frameCount();
+        const auto age = (int32_t) (cycle.startFrame() - stamp); // the clock wraps; the difference does not
+        const uint32_t wanted = age > 0 && (uint32_t) age < frames ? frames - (uint32_t) age : 0;
+        return std::max (wanted, previous);
+    }
 } // namespace
 
 struct JackSession::OutputSlot
@@ -85,11 +100,7 @@ namespace
             session->send (*slot, message.getRawData(), (size_t) message.getRawDataSize());
         }
 
-        void sendBlockOfMessagesNow (const juce::MidiBuffer& buffer) override
-        {
-            for (const auto metadata : buffer)
-                session->send (*slot, metadata.data, (size_t) metadata.numBytes);
-        }
+        void sendBlockOfMessagesNow (const juce::MidiBuffer& buffer) override { session->send (*slot, buffer); }
 
     private:
         std::shared_ptr<JackSession> session;
@@ -155,7 +166,7 @@ std::shared_ptr<JackSession> JackSession::open (const juce::String& clientName, 
 
     if (! raw->client->activate())
     {
-        error = "The JACK server did not start the client \"" + clientName + "\"";
+        error = "the JACK server did not start the client \"" + clientName + "\"";
         return nullptr;
     }
     return session;
@@ -269,36 +280,56 @@ std::unique_ptr<MidiInputPort> JackSession::openInput (const std::shared_ptr<Jac
 //==============================================================================
 void JackSession::send (OutputSlot& slot, const uint8_t* data, size_t size)
 {
-    if (size == 0 || size > slot.queue.largestMessage())
-        return; // larger than any period could carry
-
     const std::lock_guard<std::mutex> lock (slot.producer);
-    uint64_t seenCycle = cycles.load();
-    double lastProgress = nowMs();
+    SendProgress progress { cycles.load(), nowMs() };
+    stage (slot, alive ? client->framesNow() : 0, data, size, progress);
+    slot.queue.publish();
+}
 
-    while (! slot.queue.write (data, size))
+void JackSession::send (OutputSlot& slot, const juce::MidiBuffer& block)
+{
+    // The whole block becomes visible to the real-time thread at once, so that it goes out in
+    // one period rather than split at whatever point that thread came by.
+    const std::lock_guard<std::mutex> lock (slot.producer);
+    SendProgress progress { cycles.load(), nowMs() };
+    const FrameStamp stamp = alive ? client->framesNow() : 0;
+    for (const auto metadata : block)
+        if (! stage (slot, stamp, metadata.data, (size_t) metadata.numBytes, progress))
+            break;
+    slot.queue.publish();
+}
+
+bool JackSession::stage (OutputSlot& slot, FrameStamp stamp, const uint8_t* data, size_t size, SendProgress& progress)
+{
+    if (size == 0 || size + sizeof (FrameStamp) > slot.queue.largestMessage())
+        return true; // larger than any period could carry
+
+    while (! slot.queue.stage (reinterpret_cast<const uint8_t*> (&stamp), sizeof (stamp), data, size))
     {
+        slot.queue.publish(); // what is staged has to go before there is room
+
         if (! alive)
-            return; // nothing will carry it any more
+            return false; // nothing will carry it any more
 
         const auto cycle = cycles.load();
         if (cycle == stalledAtCycle.load())
-            return; // the server has run no period for a long time: do not hang the sender
-        if (cycle != seenCycle)
+            return false; // the server has run no period for a long time: do not hang the sender
+        if (cycle != progress.seenCycle)
         {
-            seenCycle = cycle;
-            lastProgress = nowMs();
+            progress.seenCycle = cycle;
+            progress.lastMs = nowMs();
         }
-        else if (nowMs() - lastProgress > stallLimitMs)
+        else if (nowMs() - progress.lastMs > stallLimitMs)
         {
             stalledAtCycle = cycle;
-            return;
+            return false;
         }
 
         slot.senderWaiting = true;
         slot.roomMade.wait (10);
         slot.senderWaiting = false;
     }
+    return true;
 }
 
 void JackSession::startInput (InputSlot& slot, bool started)
@@ -425,42 +456,8 @@ void JackSession::retire (InputSlot* slot)
 //==============================================================================
 void JackSession::processCycle (JackClient::Cycle& cycle) noexcept
 {
-    for (auto& entry : outputs)
-    {
-        auto* slot = entry.load (std::memory_order_acquire);
-        if (slot == nullptr)
-            continue;
-
-        auto out = cycle.output (slot->port);
-
-        // A connection takes effect at the start of a later period, and the order in which the
-        // server runs the clients follows it only one period after that: until then a peer may
-        // run before us and never see what we write. So the first events wait for that period.
-        if (! slot->connectionLive)
-        {
-            if (JackClient::Cycle::isConnected (slot->port))
-                ++slot->periodsConnected;
-            slot->connectionLive =
-                slot->periodsConnected >= 2 || cycles.load() - slot->openedAtCycle.load() > connectionPeriodsLimit;
-            if (! slot->connectionLive)
-                continue;
-        }
-
-        while (const size_t size = slot->queue.nextSize())
-        {
-            auto* room = out.reserve (size);
-            if (room == nullptr)
-            {
-                if (out.isEmpty())
-                    slot->queue.skip(); // not even an empty period holds it: it can never go
-                break;                  // the rest goes in the next period
-            }
-            slot->queue.read (room);
-        }
-        if (slot->senderWaiting.load())
-            slot->roomMade.post();
-    }
-
+    // Received events first: the thread that takes them may answer with messages that can
+    // still go out in this period, when it gets to queue them before the outputs are emptied.
     bool received = false;
     for (auto& entry : inputs)
     {
@@ -482,6 +479,46 @@ void JackSession::processCycle (JackClient::Cycle& cycle) noexcept
     }
     if (received)
         deliverySignal.post();
+
+    for (auto& entry : outputs)
+    {
+        auto* slot = entry.load (std::memory_order_acquire);
+        if (slot == nullptr)
+            continue;
+
+        auto out = cycle.output (slot->port);
+
+        // A connection takes effect at the start of a later period, and the order in which the
+        // server runs the clients follows it only one period after that: until then a peer may
+        // run before us and never see what we write. So the first events wait for that period.
+        if (! slot->connectionLive)
+        {
+            if (JackClient::Cycle::isConnected (slot->port))
+                ++slot->periodsConnected;
+            slot->connectionLive =
+                slot->periodsConnected >= 2 || cycles.load() - slot->openedAtCycle.load() > connectionPeriodsLimit;
+            if (! slot->connectionLive)
+                continue;
+        }
+
+        uint32_t offset = 0;
+        while (const size_t stamped = slot->queue.nextSize())
+        {
+            FrameStamp stamp = 0;
+            slot->queue.peek (reinterpret_cast<uint8_t*> (&stamp), sizeof (stamp));
+            offset = offsetInPeriod (stamp, cycle, offset);
+            auto* room = out.reserve (stamped - sizeof (stamp), offset);
+            if (room == nullptr)
+            {
+                if (out.isEmpty())
+                    slot->queue.skip(); // not even an empty period holds it: it can never go
+                break;                  // the rest goes in the next period
+            }
+            slot->queue.read (room, sizeof (stamp));
+        }
+        if (slot->senderWaiting.load())
+            slot->roomMade.post();
+    }
 
     cycles.fetch_add (1, std::memory_order_release);
 }

@@ -23,8 +23,9 @@ namespace ordo::midi
 
     Sending goes through a lock-free queue per output, which the real-time thread empties
     into the port's buffer as far as one period takes; what does not fit goes in the next
-    periods, and a sender whose queue is full waits. Received events go the other way, through
-    a queue per input, to the delivery thread.
+    periods, and a sender whose queue is full waits. Each message is placed in its period as
+    far from the one before it as it was sent, so a sender's pauses survive the periods.
+    Received events go the other way, through a queue per input, to the delivery thread.
 */
 class JackSession : private JackClient::RealtimeHandler
 {
@@ -52,12 +53,25 @@ public:
     struct InputSlot;
 
     void send (OutputSlot& slot, const uint8_t* data, size_t size);
+    void send (OutputSlot& slot, const juce::MidiBuffer& block);
+
+    /** Each queued message carries the server's frame clock of the moment it was sent. */
+    using FrameStamp = uint32_t;
     void closeOutput (OutputSlot* slot);
     void startInput (InputSlot& slot, bool started);
     void closeInput (InputSlot* slot);
 
 private:
     JackSession() = default;
+
+    struct SendProgress
+    {
+        uint64_t seenCycle;
+        double lastMs;
+    };
+
+    /** Queues one message unpublished, waiting for room; false when it never will be sent. */
+    bool stage (OutputSlot& slot, FrameStamp stamp, const uint8_t* data, size_t size, SendProgress& progress);
 
     void processCycle (JackClient::Cycle& cycle) noexcept override;
     void deliverLoop();

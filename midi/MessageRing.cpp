@@ -1,5 +1,6 @@
 #include "midi/MessageRing.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace ordo::midi
@@ -25,6 +26,8 @@ MessageRing::MessageRing (size_t capacityBytes)
 
 void MessageRing::copyIn (size_t position, const uint8_t* data, size_t size) noexcept
 {
+    if (size == 0)
+        return;
     const size_t start = position & mask;
     const size_t first = std::min (size, capacity - start);
     std::memcpy (storage.data() + start, data, first);
@@ -33,6 +36,8 @@ void MessageRing::copyIn (size_t position, const uint8_t* data, size_t size) noe
 
 void MessageRing::copyOut (size_t position, uint8_t* destination, size_t size) const noexcept
 {
+    if (size == 0)
+        return;
     const size_t start = position & mask;
     const size_t first = std::min (size, capacity - start);
     std::memcpy (destination, storage.data() + start, first);
@@ -41,20 +46,40 @@ void MessageRing::copyOut (size_t position, uint8_t* destination, size_t size) c
 
 bool MessageRing::write (const uint8_t* data, size_t size) noexcept
 {
-    if (size == 0 || size > largestMessage())
-        return false;
+    return write (nullptr, 0, data, size);
+}
 
-    const size_t writeAt = writePosition.load (std::memory_order_relaxed);
-    const size_t used = writeAt - readPosition.load (std::memory_order_acquire);
-    if (capacity - used < headerSize + size)
+bool MessageRing::write (const uint8_t* head, size_t headSize, const uint8_t* data, size_t size) noexcept
+{
+    if (! stage (head, headSize, data, size))
         return false;
-
-    const auto header = (Header) size;
-    copyIn (writeAt, reinterpret_cast<const uint8_t*> (&header), headerSize);
-    copyIn (writeAt + headerSize, data, size);
-    // The reader sees the new position only after the bytes are in place.
-    writePosition.store (writeAt + headerSize + size, std::memory_order_release);
+    publish();
     return true;
+}
+
+bool MessageRing::stage (const uint8_t* head, size_t headSize, const uint8_t* data, size_t size) noexcept
+{
+    const size_t total = headSize + size;
+    if (total == 0 || total > largestMessage())
+        return false;
+
+    const size_t writeAt = stagedPosition;
+    const size_t used = writeAt - readPosition.load (std::memory_order_acquire);
+    if (capacity - used < headerSize + total)
+        return false;
+
+    const auto header = (Header) total;
+    copyIn (writeAt, reinterpret_cast<const uint8_t*> (&header), headerSize);
+    copyIn (writeAt + headerSize, head, headSize);
+    copyIn (writeAt + headerSize + headSize, data, size);
+    stagedPosition = writeAt + headerSize + total;
+    return true;
+}
+
+void MessageRing::publish() noexcept
+{
+    // The reader sees the new position only after the bytes are in place.
+    writePosition.store (stagedPosition, std::memory_order_release);
 }
 
 size_t MessageRing::nextSize() const noexcept
@@ -70,12 +95,24 @@ size_t MessageRing::nextSize() const noexcept
 
 void MessageRing::read (uint8_t* destination) noexcept
 {
+    read (destination, 0);
+}
+
+void MessageRing::peek (uint8_t* destination, size_t count) const noexcept
+{
+    const size_t size = nextSize();
+    copyOut (readPosition.load (std::memory_order_relaxed) + headerSize, destination, std::min (count, size));
+}
+
+void MessageRing::read (uint8_t* destination, size_t from) noexcept
+{
     const size_t size = nextSize();
     if (size == 0)
         return;
 
     const size_t readAt = readPosition.load (std::memory_order_relaxed);
-    copyOut (readAt + headerSize, destination, size);
+    if (from < size)
+        copyOut (readAt + headerSize + from, destination, size - from);
     // The writer may reuse the bytes only once they have been copied out.
     readPosition.store (readAt + headerSize + size, std::memory_order_release);
 }

@@ -25,12 +25,24 @@ public:
     // Writer side.
     /** Appends the message; false, and nothing written, when it does not fit now. */
     bool write (const uint8_t* data, size_t size) noexcept;
+    /** Appends one message made of `head` followed by `data`, as write() does. */
+    bool write (const uint8_t* head, size_t headSize, const uint8_t* data, size_t size) noexcept;
+    /**
+        Appends a message as write() does, but the reader sees it only after publish(): the
+        messages staged in between reach the reader together.
+    */
+    bool stage (const uint8_t* head, size_t headSize, const uint8_t* data, size_t size) noexcept;
+    void publish() noexcept;
 
     // Reader side.
     /** The size of the oldest message, or 0 when the queue is empty. */
     size_t nextSize() const noexcept;
     /** Copies the oldest message to `destination` (room for nextSize() bytes) and removes it. */
     void read (uint8_t* destination) noexcept;
+    /** Copies the oldest message from its byte `from` on to `destination` and removes it. */
+    void read (uint8_t* destination, size_t from) noexcept;
+    /** Copies the first `count` bytes (at most nextSize()) of the oldest message, leaving it queued. */
+    void peek (uint8_t* destination, size_t count) const noexcept;
     /** Removes the oldest message unread. */
     void skip() noexcept;
 
@@ -51,6 +63,7 @@ private:
     // Positions only grow; their difference is what the queue holds.
     std::atomic<size_t> writePosition { 0 };
     std::atomic<size_t> readPosition { 0 };
+    size_t stagedPosition = 0; // the writer's: where the next message goes, published or not
 };
 
 } // namespace ordo::midi

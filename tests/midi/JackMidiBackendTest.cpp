@@ -84,11 +84,25 @@ TEST (JackMidiBackend, WithoutAServerEveryListSaysSo)
     midi::JackMidiBackend backend;
 
     EXPECT_EQ (backend.checkAvailable().getErrorMessage(), "the JACK server is not running");
+    EXPECT_EQ (midi::describeUnavailableMidiSystem (backend), "No MIDI system: the JACK server is not running");
     EXPECT_TRUE (backend.getInputNames().isEmpty());
     EXPECT_TRUE (backend.getOutputNames().isEmpty());
     EXPECT_EQ (backend.openOutput (0), nullptr);
     Recorder recorder;
     EXPECT_EQ (backend.openInput (0, recorder), nullptr);
+}
+
+TEST (JackMidiBackend, AClientNameTakenAlreadyIsRefusedInWordsThatFollowThePrefix)
+{
+    test::PrivateJackServer server;
+    ASSERT_TRUE (server.isRunning());
+    juce::String error;
+    auto first = midi::JackClient::open ("Tastrobox 5 Vint", true, {}, error);
+    ASSERT_NE (first, nullptr) << error;
+
+    auto second = midi::JackClient::open ("Tastrobox 5 Vint", true, {}, error);
+    EXPECT_EQ (second, nullptr);
+    EXPECT_EQ (error, "a JACK client named \"Tastrobox 5 Vint\" is running already");
 }
 
 TEST (JackMidiBackend, ListsOtherClientsPortsByFullNameAndNeverItsOwn)

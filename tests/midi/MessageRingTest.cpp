@@ -46,6 +46,58 @@ TEST (MessageRing, AMessageGoesInWholeOrNotAtAll)
     EXPECT_TRUE (ring.write (note, 3));
 }
 
+TEST (MessageRing, AMessageWrittenInTwoPartsIsOneMessageThatCanBeReadPartly)
+{
+    MessageRing ring (64);
+    const uint8_t head[] = { 1, 2, 3, 4 };
+    const uint8_t note[] = { 0x90, 60, 100 };
+    for (int round = 0; round < 20; ++round) // across the wrap
+    {
+        ASSERT_TRUE (ring.write (head, sizeof (head), note, sizeof (note))) << round;
+        ASSERT_EQ (ring.nextSize(), 7u);
+
+        uint8_t peeked[4] {};
+        ring.peek (peeked, sizeof (peeked));
+        EXPECT_EQ (std::vector<uint8_t> (peeked, peeked + 4), std::vector<uint8_t> (head, head + 4));
+        EXPECT_EQ (ring.nextSize(), 7u); // still queued
+
+        uint8_t rest[3] {};
+        ring.read (rest, sizeof (head));
+        EXPECT_EQ (std::vector<uint8_t> (rest, rest + 3), std::vector<uint8_t> (note, note + 3));
+        EXPECT_TRUE (ring.isEmpty());
+    }
+
+    // The parts together must fit, as one message does.
+    const std::vector<uint8_t> body (57, 0x11);
+    EXPECT_FALSE (ring.write (head, sizeof (head), body.data(), body.size()));
+    EXPECT_TRUE (ring.write (head, sizeof (head), body.data(), body.size() - 1));
+}
+
+TEST (MessageRing, StagedMessagesReachTheReaderTogetherWhenPublished)
+{
+    MessageRing ring (64);
+    const uint8_t note[] = { 0x90, 60, 100 };
+    for (int round = 0; round < 20; ++round) // across the wrap
+    {
+        ASSERT_TRUE (ring.stage (nullptr, 0, note, sizeof (note))) << round;
+        ASSERT_TRUE (ring.stage (nullptr, 0, note, 2)) << round;
+        EXPECT_TRUE (ring.isEmpty());
+        EXPECT_EQ (ring.nextSize(), 0u);
+
+        ring.publish();
+        EXPECT_EQ (ring.nextSize(), 3u);
+        ring.skip();
+        EXPECT_EQ (ring.nextSize(), 2u);
+        ring.skip();
+        EXPECT_TRUE (ring.isEmpty());
+    }
+
+    // Staged bytes take room before they are published.
+    const std::vector<uint8_t> big (40, 0x11);
+    ASSERT_TRUE (ring.stage (nullptr, 0, big.data(), big.size()));
+    EXPECT_FALSE (ring.write (big.data(), big.size()));
+}
+
 TEST (MessageRing, OneWriterAndOneReaderThreadLoseNothing)
 {
     MessageRing ring (256);

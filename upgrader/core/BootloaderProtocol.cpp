@@ -140,6 +140,7 @@ void ReplyFlags::clear()
     blockAcknowledged = false;
     resetAcknowledged = false;
     refusalReceived = false;
+    blocksAcknowledged = 0;
 }
 
 void parseReply (const uint8_t* data, int size, ReplyFlags& flags)
@@ -160,6 +161,7 @@ void parseReply (const uint8_t* data, int size, ReplyFlags& flags)
             break;
         case writeCommand:
             flags.blockAcknowledged = true;
+            ++flags.blocksAcknowledged;
             break;
         case resetCommand:
             flags.resetAcknowledged = true;

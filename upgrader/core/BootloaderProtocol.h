@@ -72,6 +72,9 @@ namespace bootloader
         std::atomic<bool> blockAcknowledged { false };
         std::atomic<bool> resetAcknowledged { false };
         std::atomic<bool> refusalReceived { false };
+        // Every block acknowledgement since the flags were cleared: with the next block already
+        // on its way when one arrives, a flag cleared per block could miss the next one.
+        std::atomic<int> blocksAcknowledged { 0 };
 
         void clear();
     };

@@ -32,9 +32,10 @@ int& windowsVersionIndex()
 using namespace bootloader;
 
 FirmwareTransfer::FirmwareTransfer (ordo::midi::MidiOutputPort& bootloaderOutput, ReplyFlags& replyFlags,
-                                    UpgradeOwner& ownerToReport, UpgradeClock& clockToUse)
+                                    BlockRelay& blockRelay, UpgradeOwner& ownerToReport, UpgradeClock& clockToUse)
     : output (bootloaderOutput)
     , flags (replyFlags)
+    , relay (blockRelay)
     , owner (ownerToReport)
     , clock (clockToUse)
 {
@@ -57,6 +58,14 @@ void FirmwareTransfer::sendBytes (const uint8_t* bytes, size_t count)
         send (nibbleMessage (bytes[i]));
 }
 
+juce::MidiBuffer FirmwareTransfer::messagesOf (const Block& block)
+{
+    juce::MidiBuffer messages;
+    for (auto byte : block)
+        messages.addEvent (nibbleMessage (byte), 0);
+    return messages;
+}
+
 void FirmwareTransfer::sendCommand (const Frame& frame)
 {
     send (leadInMessage());
@@ -65,13 +74,18 @@ void FirmwareTransfer::sendCommand (const Frame& frame)
 
 bool FirmwareTransfer::await (std::atomic<bool>& flag, int periods, bool endOnRefusal)
 {
-    auto arrived = [&] { return flag.load() || (endOnRefusal && flags.refusalReceived.load()); };
+    return await ([&] { return flag.load(); }, periods, endOnRefusal);
+}
+
+bool FirmwareTransfer::await (const std::function<bool()>& done, int periods, bool endOnRefusal)
+{
+    auto arrived = [&] { return done() || (endOnRefusal && flags.refusalReceived.load()); };
 
     for (int period = 0; period < periods; ++period)
     {
         for (int polls = 0;;)
         {
-            if (flag)
+            if (done())
                 return true;
             if (polls == pollsPerWaitPeriod)
                 break;
@@ -80,11 +94,11 @@ bool FirmwareTransfer::await (std::atomic<bool>& flag, int periods, bool endOnRe
             ++polls;
 
             if (endOnRefusal && flags.refusalReceived)
-                return flag;
+                return done();
         }
     }
 
-    return flag;
+    return done();
 }
 
 juce::Result FirmwareTransfer::failWith (const char* text)
@@ -122,19 +136,31 @@ juce::Result FirmwareTransfer::run (const uint8_t* image, uint32_t imageSize, in
     owner.setUpgradeProgress (2, total);
     owner.setStatusText ("Installing...");
 
-    uint8_t counter = 0;
-    for (int index = 0, offset = 0; offset < size; ++index)
+    // Each block is handed over before the one ahead of it is acknowledged, so that it goes out
+    // as soon as that acknowledgement arrives; with pacing the pauses come first.
+    const int blockCount = blockCountFor (size);
+    auto block = [&] (int index) { return dataBlock (image, size, index, (uint8_t) index); };
+    flags.blockAcknowledged = false;
+    flags.blocksAcknowledged = 0; // a stray acknowledgement before the first block counts for none
+    sendBytes (block (0).data(), (size_t) blockSize);
+
+    for (int index = 0; index < blockCount; ++index)
     {
-        auto block = dataBlock (image, size, index, counter++);
-        flags.blockAcknowledged = false;
-        sendBytes (block.data(), block.size());
+        const bool another = index + 1 < blockCount;
+        if (another && ! pacing)
+            relay.handOver (output, messagesOf (block (index + 1)), index + 1, flags.blocksAcknowledged);
 
-        if (! await (flags.blockAcknowledged, waitPeriodsPerBlock))
+        if (! await ([&] { return flags.blocksAcknowledged.load() > index; }, waitPeriodsPerBlock))
+        {
+            relay.cancel();
             return failWith (transferTexts::noWrite);
+        }
 
-        offset += bytesPerBlock;
-        owner.setUpgradeProgress (offset, total);
+        if (another && pacing)
+            sendBytes (block (index + 1).data(), (size_t) blockSize);
+        owner.setUpgradeProgress ((index + 1) * bytesPerBlock, total);
     }
+    relay.cancel();
 
     clock.sleep (settleMilliseconds);
     owner.setStatusText ("Resetting...");

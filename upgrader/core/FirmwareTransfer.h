@@ -1,6 +1,7 @@
 #pragma once
 
 #include "midi/MidiPortLayer.h"
+#include "upgrader/core/BlockRelay.h"
 #include "upgrader/core/BootloaderProtocol.h"
 #include "upgrader/core/UpgradeClock.h"
 #include "upgrader/core/UpgradeOwner.h"
@@ -46,8 +47,9 @@ namespace transferTexts
 class FirmwareTransfer
 {
 public:
-    FirmwareTransfer (ordo::midi::MidiOutputPort& output, bootloader::ReplyFlags& flags, UpgradeOwner& owner,
-                      UpgradeClock& clock);
+    /** The relay must be told of every reply that reaches the flags (MidiInputHandler does both). */
+    FirmwareTransfer (ordo::midi::MidiOutputPort& output, bootloader::ReplyFlags& flags, BlockRelay& relay,
+                      UpgradeOwner& owner, UpgradeClock& clock);
 
     /** The image must be readable for imageSize bytes. */
     juce::Result run (const uint8_t* image, uint32_t imageSize, int productCode);
@@ -55,6 +57,7 @@ public:
 private:
     ordo::midi::MidiOutputPort& output;
     bootloader::ReplyFlags& flags;
+    BlockRelay& relay;
     UpgradeOwner& owner;
     UpgradeClock& clock;
     bool pacing = false;
@@ -63,7 +66,9 @@ private:
     void send (const juce::MidiMessage& message);
     void sendBytes (const uint8_t* bytes, size_t count);
     void sendCommand (const bootloader::Frame& frame);
+    static juce::MidiBuffer messagesOf (const bootloader::Block& block);
     bool await (std::atomic<bool>& flag, int periods, bool endOnRefusal = false);
+    bool await (const std::function<bool()>& done, int periods, bool endOnRefusal = false);
     juce::Result failWith (const char* text);
 };
 

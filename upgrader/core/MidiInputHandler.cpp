@@ -24,6 +24,7 @@ MidiInputHandler::~MidiInputHandler()
 void MidiInputHandler::handleIncomingMidiMessage (const juce::String&, const juce::MidiMessage& message)
 {
     bootloader::parseReply (message.getRawData(), message.getRawDataSize(), flags);
+    relay.replyArrived();
 }
 
 void MidiInputHandler::openDevices (const juce::String& deviceName)
@@ -59,7 +60,7 @@ juce::Result MidiInputHandler::upgradeFirmware()
     if (midiOutput == nullptr)
         return juce::Result::fail (transferTexts::noOutput);
 
-    FirmwareTransfer transfer (*midiOutput, flags, owner, clock);
+    FirmwareTransfer transfer (*midiOutput, flags, relay, owner, clock);
     return transfer.run (image.getData(), image.getSize(), productCode);
 }
 

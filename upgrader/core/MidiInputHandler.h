@@ -1,6 +1,7 @@
 #pragma once
 
 #include "midi/MidiPortLayer.h"
+#include "upgrader/core/BlockRelay.h"
 #include "upgrader/core/BootloaderProtocol.h"
 #include "upgrader/core/FirmwareImage.h"
 #include "upgrader/core/UpgradeClock.h"
@@ -13,7 +14,8 @@ namespace orlo
 
 /**
     The link to one controller in firmware-upgrade mode: its input and output, the image to be
-    written, and the replies, which arrive on the MIDI input thread and only set atomic flags.
+    written, and the replies, which arrive on the MIDI input thread, set atomic flags and may
+    send the data block that was waiting for them.
 */
 class MidiInputHandler : public ordo::midi::MidiInputCallback
 {
@@ -55,6 +57,7 @@ private:
     FirmwareImage image;
     int productCode;
     bootloader::ReplyFlags flags;
+    BlockRelay relay;
 
     JUCE_DECLARE_NON_COPYABLE (MidiInputHandler)
 };
