@@ -145,10 +145,10 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     {
         MidiInputHandler handler (owner, noPorts);
         ReplayingClock clock (messages, handler);
-        bootloader::ReplyFlags& flags = const_cast<bootloader::ReplyFlags&> (handler.replyFlags());
+        const auto& flags = handler.replyFlags();
         CountingOutput output;
         std::vector<uint8_t> image ((size_t) imageSize, 0x5A);
-        FirmwareTransfer transfer (output, flags, owner, clock);
+        auto transfer = handler.transferOver (output, clock);
         const auto result = transfer.run (image.data(), (uint32_t) image.size(), 143);
 
         const auto blocks = bootloader::blockCountFor (imageSize);

@@ -6,15 +6,24 @@ namespace orlo
 void BlockRelay::handOver (ordo::midi::MidiOutputPort& destination, juce::MidiBuffer messages, int due,
                            const std::atomic<int>& acknowledgements)
 {
-    juce::MidiBuffer now;
+    juce::MidiBuffer earlier, now;
+    ordo::midi::MidiOutputPort* earlierDestination = nullptr;
     {
         const std::lock_guard<std::mutex> lock (mutex);
+        // The acknowledgement that made the waiting block due can reach the count before the
+        // input thread gets to tell the relay: the transfer thread may then already be handing
+        // over the block after it. The waiting block goes first, never dropped.
+        earlierDestination = output;
+        earlier = takeIfDue();
+
         output = &destination;
         waiting = std::move (messages);
         dueAt = due;
         count = &acknowledgements;
         now = takeIfDue();
     }
+    if (! earlier.isEmpty())
+        earlierDestination->sendBlockOfMessagesNow (earlier);
     if (! now.isEmpty())
         destination.sendBlockOfMessagesNow (now);
 }

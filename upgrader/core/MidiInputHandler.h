@@ -4,6 +4,7 @@
 #include "upgrader/core/BlockRelay.h"
 #include "upgrader/core/BootloaderProtocol.h"
 #include "upgrader/core/FirmwareImage.h"
+#include "upgrader/core/FirmwareTransfer.h"
 #include "upgrader/core/UpgradeClock.h"
 #include "upgrader/core/UpgradeOwner.h"
 
@@ -40,6 +41,12 @@ public:
     int getProductCode() const { return productCode; }
     void clearReplyFlags() { flags.clear(); }
     const bootloader::ReplyFlags& replyFlags() const { return flags; }
+
+    /** A transfer over some other output, answered through this link's input callback. */
+    FirmwareTransfer transferOver (ordo::midi::MidiOutputPort& output, UpgradeClock& transferClock)
+    {
+        return FirmwareTransfer (output, flags, relay, owner, transferClock);
+    }
 
     void loadFirmwareFile (const juce::File& file) { image.load (file); }
     void setFirmware (FirmwareImage loaded) { image = std::move (loaded); }

@@ -66,3 +66,22 @@ TEST (BlockRelay, ABlockHandedOverLateGoesAtOnceAndACancelledOneNever)
     relay.replyArrived();
     EXPECT_EQ (output.notes, (std::vector<int> { 7 }));
 }
+
+TEST (BlockRelay, ABlockDueBeforeTheInputThreadToldTheRelayIsNotDroppedByTheNextOne)
+{
+    // The acknowledgement reaches the count, the transfer thread sees it and hands over the next
+    // block, and only then does the input thread call replyArrived().
+    RecordingOutput output;
+    BlockRelay relay;
+    std::atomic<int> acknowledgements { 0 };
+
+    relay.handOver (output, notes ({ 1 }), 1, acknowledgements);
+    ++acknowledgements;
+    relay.handOver (output, notes ({ 2 }), 2, acknowledgements);
+    relay.replyArrived();
+    EXPECT_EQ (output.notes, (std::vector<int> { 1 }));
+
+    ++acknowledgements;
+    relay.replyArrived();
+    EXPECT_EQ (output.notes, (std::vector<int> { 1, 2 }));
+}
