@@ -102,12 +102,15 @@ void VirtualDeliveryCore::sendFromHost (const VirtualPortEntry& port, const juce
     {
         const std::lock_guard<std::mutex> lock (mutex);
         auto* slot = slotFor (port);
-        if (slot == nullptr)
+        if (slot == nullptr || slot->unplugPending)
             return;
 
         auto answeringPort = slot->controller.getCurrentPortName();
         for (auto& output : slot->controller.feed (message))
         {
+            if (output.kind == ControllerOutput::Kind::unplug)
+                slot->unplugPending = true;
+
             if (output.kind == ControllerOutput::Kind::saveState)
                 saveState();
             else if (output.kind != ControllerOutput::Kind::reply && output.delayMs == 0 && queue.empty())
@@ -191,6 +194,7 @@ bool VirtualDeliveryCore::plugIn (int controller)
                                      [controller] (const QueuedOutput& q) { return q.controller == controller; }),
                      queue.end());
         slot.controller.restart();
+        slot.unplugPending = false;
         slot.presence = slot.controller.getMode() == Mode::normal ? Presence::normal : Presence::bootloader;
         slot.instance = ++lastInstance;
     }

@@ -101,6 +101,9 @@ private:
         simulator::SimulatedController controller;
         Presence presence;
         juce::int64 instance = 0;
+        // The cable is being pulled: replies already on their way still arrive, but nothing
+        // sent from now on reaches the controller.
+        bool unplugPending = false;
     };
 
     struct QueuedOutput
