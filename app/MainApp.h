@@ -21,7 +21,7 @@ public:
     void anotherInstanceStarted (const juce::String& commandLine) override;
     void systemRequestedQuit() override;
 
-    class MainWindow : public juce::DocumentWindow
+    class MainWindow : public juce::DocumentWindow, private juce::Timer
     {
     public:
         explicit MainWindow (const juce::String& title);
@@ -42,6 +42,7 @@ public:
 
     private:
         void pinSizeSoon();
+        void timerCallback() override;
 
         MenuBar menuBar;
 

@@ -22,13 +22,15 @@ MainApp::MainWindow::MainWindow (const juce::String& title)
 void MainApp::MainWindow::pinSizeSoon()
 {
     // The toolkit's own requests for the move are still queued on its display connection; ours
-    // travel on another one, so give its queue time to reach the server first.
-    juce::Timer::callAfterDelay (100,
-                                 [safe = juce::Component::SafePointer<MainWindow> (this)]
-                                 {
-                                     if (safe != nullptr)
-                                         ordo::pinNativeWindowSize (*safe);
-                                 });
+    // travel on another one, so give its queue time to reach the server first. The timer is the
+    // window's own, so a pin still pending when the window goes dies with it.
+    startTimer (100);
+}
+
+void MainApp::MainWindow::timerCallback()
+{
+    stopTimer();
+    ordo::pinNativeWindowSize (*this);
 }
 
 // The toolkit rewrites the native size hints after it moves the window: pin them again once it has.
