@@ -1,9 +1,9 @@
 // Starts a program and measures, from the moment it is started, when the X server receives the
 // first image the program puts into one of its windows (its first drawn frame, seen through the
-// server's RECORD extension), how much processor time all its threads had used by then, and how
-// much resident memory it holds once it has settled. Prints "<milliseconds> <resident kB>
-// <processor milliseconds>" and ends the program. The processor time tells the program's own
-// work apart from waiting on a busy machine.
+// server's RECORD extension), how much processor time it had used by then (all its threads, the
+// ended ones included), and how much resident memory it holds once it has settled. Prints
+// "<milliseconds> <resident kB> <processor milliseconds>" and ends the program. The processor
+// time tells the program's own work apart from waiting on a busy machine.
 //
 // Why not the DAMAGE extension: a window becoming visible, or being resized, is reported as
 // damage by the server itself, before the program has drawn anything.
@@ -22,12 +22,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <dirent.h>
 #include <fstream>
 #include <string>
 #include <sys/select.h>
 #include <sys/wait.h>
 #include <thread>
+#include <time.h>
 #include <unistd.h>
 
 namespace
@@ -69,25 +69,15 @@ long residentKilobytes (pid_t pid)
     return -1;
 }
 
-// The first field of each thread's schedstat is the time it has run, in nanoseconds.
+// The process's processor clock counts every thread it has had, those already ended included:
+// work a program hands to a short-lived thread is still its own.
 double processorMilliseconds (pid_t pid)
 {
-    const std::string tasks = "/proc/" + std::to_string (pid) + "/task";
-    double total = 0.0;
-    if (DIR* folder = opendir (tasks.c_str()))
-    {
-        while (const dirent* entry = readdir (folder))
-        {
-            if (entry->d_name[0] == '.')
-                continue;
-            std::ifstream schedstat (tasks + "/" + entry->d_name + "/schedstat");
-            double nanoseconds = 0.0;
-            if (schedstat >> nanoseconds)
-                total += nanoseconds / 1.0e6;
-        }
-        closedir (folder);
-    }
-    return total;
+    clockid_t clock;
+    timespec used {};
+    if (clock_getcpuclockid (pid, &clock) != 0 || clock_gettime (clock, &used) != 0)
+        return -1.0;
+    return (double) used.tv_sec * 1.0e3 + (double) used.tv_nsec / 1.0e6;
 }
 
 void endProgram (pid_t pid)
