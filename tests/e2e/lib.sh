@@ -4,6 +4,7 @@
 # stopped by the exit trap, whatever way the script ends.
 
 set -euo pipefail
+source "$(cd "$(dirname "${BASH_SOURCE[0]}")/../support" && pwd)/wait_json.sh"
 
 E2E_BUILD_DIR="${ORDO_BUILD_DIR:?ORDO_BUILD_DIR must name the build folder}"
 E2E_APP="$E2E_BUILD_DIR/vint-ordo"
@@ -187,13 +188,5 @@ e2e_screenshot()
 # expression (the document is `s`).
 e2e_wait_json()
 {
-    local file="$1" expr="$2" limit=$(( ${3:-15} * 10 ))
-    for _ in $(seq 1 "$limit"); do
-        if [ -s "$file" ] && python3 -c "import json,sys; s=json.load(open(sys.argv[1])); sys.exit(0 if ($expr) else 1)" "$file" 2>/dev/null; then
-            return 0
-        fi
-        sleep 0.1
-    done
-    [ -f "$file" ] && cat "$file" >&2
-    e2e_fail "$file never satisfied: $expr"
+    ordo_wait_json "$1" "$2" "${3:-15}" || e2e_fail "$1 never satisfied: $2"
 }

@@ -6,6 +6,7 @@
 # Everything started here is stopped by the exit trap.
 
 set -euo pipefail
+source "$(cd "$(dirname "${BASH_SOURCE[0]}")/../support" && pwd)/wait_json.sh"
 
 JACK_BUILD_DIR="${ORDO_BUILD_DIR:?ORDO_BUILD_DIR must name the build folder}"
 JACK_SIM="$JACK_BUILD_DIR/vint-ordo-sim"
@@ -127,15 +128,7 @@ sim_stop_quietly()
 # jack_wait_json FILE PYTHON_EXPR [seconds]: waits until the JSON in FILE satisfies the expression (`s`).
 jack_wait_json()
 {
-    local file="$1" expr="$2" limit=$(( ${3:-15} * 10 ))
-    for _ in $(seq 1 "$limit"); do
-        if [ -s "$file" ] && python3 -c "import json,sys; s=json.load(open(sys.argv[1])); sys.exit(0 if ($expr) else 1)" "$file" 2>/dev/null; then
-            return 0
-        fi
-        sleep 0.1
-    done
-    [ -f "$file" ] && cat "$file" >&2
-    jack_fail "$file never satisfied: $expr"
+    ordo_wait_json "$1" "$2" "${3:-15}" || jack_fail "$1 never satisfied: $2"
 }
 
 # jack_make_image FILE SIZE: a deterministic image; prints its SHA-256.
