@@ -60,8 +60,7 @@ juce::Result MidiInputHandler::upgradeFirmware()
     if (midiOutput == nullptr)
         return juce::Result::fail (transferTexts::noOutput);
 
-    FirmwareTransfer transfer (*midiOutput, flags, relay, owner, clock);
-    return transfer.run (image.getData(), image.getSize(), productCode);
+    return transferOver (*midiOutput, clock).run (image.getData(), image.getSize(), productCode);
 }
 
 } // namespace orlo

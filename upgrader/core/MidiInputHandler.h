@@ -42,7 +42,7 @@ public:
     void clearReplyFlags() { flags.clear(); }
     const bootloader::ReplyFlags& replyFlags() const { return flags; }
 
-    /** A transfer over some other output, answered through this link's input callback. */
+    /** A transfer over the given output, answered through this link's input callback and relay. */
     FirmwareTransfer transferOver (ordo::midi::MidiOutputPort& output, UpgradeClock& transferClock)
     {
         return FirmwareTransfer (output, flags, relay, owner, transferClock);
