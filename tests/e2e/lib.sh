@@ -35,14 +35,36 @@ e2e_cleanup()
 # window manager running) the toolkit has no reason to provoke one; a bare X server would.
 e2e_check_x_errors()
 {
-    local found
-    found="$(grep -hE "X returned|Bad(Atom|Window|Match|Value|Access|Drawable|Pixmap)|X Error" "$E2E_TMP"/app-*.log 2>/dev/null | head -n 5 || true)"
+    local log errors found=""
+    for log in "$E2E_TMP"/app-*.log; do
+        [ -e "$log" ] || continue
+        errors="$(e2e_x_errors_in "$log")"
+        [ -z "$errors" ] || found+="$errors"$'\n'
+    done
     if [ -n "$found" ]; then
         echo "FAIL: the program printed X errors:" >&2
-        echo "$found" >&2
+        printf "%s" "$found" | head -n 5 >&2
         return 1
     fi
     return 0
+}
+
+# e2e_x_errors_in LOG: the X errors that LOG shows, less one race of the toolkit's own. A window
+# closed just after a paint that needed a new shared-memory image frees the image's segment
+# before a busy server has attached it: the server answers the attach with BadAccess and every
+# later use of the segment with BadShmSeg (both on the extension's requests, which the toolkit
+# names "Unknown"). The frame is lost with the window anyway; nothing of ours is involved, as the
+# program makes no shared-memory requests of its own.
+e2e_x_errors_in()
+{
+    local errors="X returned|Bad(Atom|Window|Match|Value|Access|Drawable|Pixmap)|X Error"
+    local race="X returned (BadShmSeg|BadAccess) \\([^)]*\\) for operation Unknown\$"
+    if grep -q "X returned BadShmSeg " "$1"; then
+        e2e_log "the toolkit's shared-memory race (BadShmSeg) in $(basename "$1"), not counted"
+        grep -E "$errors" "$1" | grep -vE "$race" || true
+    else
+        grep -E "$errors" "$1" || true
+    fi
 }
 
 # A private temp folder, the virtual MIDI backend and its observers, settings of the test's own.
