@@ -4,8 +4,8 @@
 #include "simulator/SimulatedController.h"
 #include "simulator/VirtualMidiBackend.h"
 #include "support/FakePortLayer.h"
+#include "support/PrivateSettingsFolder.h"
 
-#include <cstdlib>
 #include <gtest/gtest.h>
 
 namespace
@@ -21,19 +21,11 @@ class SendAll : public ::testing::Test
 protected:
     void SetUp() override
     {
-        folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                     .getChildFile ("ordo-send-all-test-" + juce::Uuid().toString());
-        ASSERT_TRUE (folder.createDirectory());
-        ::setenv ("ORDO_SETTINGS_DIR", folder.getFullPathName().toRawUTF8(), 1);
+        ASSERT_TRUE (settings.isReady());
         Karvo::allowNewInstanceForTesting();
     }
 
-    void TearDown() override
-    {
-        ordo::midi::setPortLayer (nullptr);
-        ::unsetenv ("ORDO_SETTINGS_DIR");
-        folder.deleteRecursively();
-    }
+    void TearDown() override { ordo::midi::setPortLayer (nullptr); }
 
     /** Runs the tool; what it printed on standard output goes to `printed`. */
     int run (const juce::StringArray& words)
@@ -47,7 +39,8 @@ protected:
 
     juce::File capture() const { return folder.getChildFile ("capture.txt"); }
 
-    juce::File folder;
+    ordo::test::PrivateSettingsFolder settings { "ordo-send-all-test-" };
+    const juce::File folder = settings.getFile();
     juce::String printed;
 };
 } // namespace

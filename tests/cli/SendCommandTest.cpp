@@ -2,6 +2,7 @@
 #include "midi/MidiPortLayer.h"
 #include "model/Karvo.h"
 #include "model/SettingsLocation.h"
+#include "support/PrivateSettingsFolder.h"
 
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -20,10 +21,7 @@ class SendCommand : public ::testing::Test
 protected:
     void SetUp() override
     {
-        folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                     .getChildFile ("ordo-send-test-" + juce::Uuid().toString());
-        ASSERT_TRUE (folder.createDirectory());
-        ::setenv ("ORDO_SETTINGS_DIR", folder.getFullPathName().toRawUTF8(), 1);
+        ASSERT_TRUE (settings.isReady());
         ::setenv ("ORDO_MIDI", "virtual", 1);
         ::setenv ("ORDO_MIDI_CAPTURE", capture().getFullPathName().toRawUTF8(), 1);
         ::setenv ("ORDO_VIRTUAL_STATE", state().getFullPathName().toRawUTF8(), 1);
@@ -35,9 +33,8 @@ protected:
     void TearDown() override
     {
         ordo::midi::setPortLayer (nullptr);
-        for (auto name : { "ORDO_SETTINGS_DIR", "ORDO_MIDI", "ORDO_MIDI_CAPTURE", "ORDO_VIRTUAL_STATE" })
+        for (auto name : { "ORDO_MIDI", "ORDO_MIDI_CAPTURE", "ORDO_VIRTUAL_STATE" })
             ::unsetenv (name);
-        folder.deleteRecursively();
     }
 
     int send (juce::StringArray words)
@@ -51,7 +48,8 @@ protected:
     juce::File capture() const { return folder.getChildFile ("capture.txt"); }
     juce::File state() const { return folder.getChildFile ("state.json"); }
 
-    juce::File folder;
+    ordo::test::PrivateSettingsFolder settings { "ordo-send-test-" };
+    const juce::File folder = settings.getFile();
 };
 
 TEST_F (SendCommand, SendsTheLoadedMappingToTheSimulatedController)

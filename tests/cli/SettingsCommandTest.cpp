@@ -1,8 +1,8 @@
 #include "cli/CommandLineTool.h"
 #include "model/Karvo.h"
 #include "model/SettingsLocation.h"
+#include "support/PrivateSettingsFolder.h"
 
-#include <cstdlib>
 #include <gtest/gtest.h>
 
 namespace
@@ -28,16 +28,13 @@ class SettingsCommand : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE (folder.getFile().createDirectory());
-        ::setenv ("ORDO_SETTINGS_DIR", folder.getFile().getFullPathName().toRawUTF8(), 1);
+        ASSERT_TRUE (settings.isReady());
         Karvo::allowNewInstanceForTesting();
     }
 
-    void TearDown() override { ::unsetenv ("ORDO_SETTINGS_DIR"); }
+    juce::File settingsFile() const { return settings.getFile().getChildFile ("Qrel.conf"); }
 
-    juce::File settingsFile() const { return folder.getFile().getChildFile ("Qrel.conf"); }
-
-    juce::TemporaryFile folder;
+    ordo::test::PrivateSettingsFolder settings { "ordo-settings-command-test-" };
 };
 } // namespace
 

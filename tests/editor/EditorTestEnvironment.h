@@ -6,8 +6,8 @@
 #include "model/ParameterBlock.h"
 #include "startup/ModelStartUp.h"
 #include "support/FakePortLayer.h"
+#include "support/PrivateSettingsFolder.h"
 
-#include <cstdlib>
 #include <gtest/gtest.h>
 
 namespace editortest
@@ -22,10 +22,7 @@ class EditorTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        settingsDir = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                          .getNonexistentChildFile ("ordo-editor-test", {}, false);
-        settingsDir.createDirectory();
-        ::setenv ("ORDO_SETTINGS_DIR", settingsDir.getFullPathName().toRawUTF8(), 1);
+        ASSERT_TRUE (settings.isReady());
 
         usePorts ({});
         selectedDeviceName() = {};
@@ -39,7 +36,6 @@ protected:
         Karvo::allowNewInstanceForTesting();
         ordo::midi::setPortLayer (nullptr);
         selectedDeviceName() = {};
-        settingsDir.deleteRecursively();
     }
 
     void usePorts (const juce::StringArray& outputNames)
@@ -54,7 +50,8 @@ protected:
 
     static juce::ValueTree currentControl (int id) { return MappingTree (link().getCurrentMap()).getControlById (id); }
 
-    juce::File settingsDir;
+    ordo::test::PrivateSettingsFolder settings { "ordo-editor-test-" };
+    const juce::File settingsDir = settings.getFile();
     std::shared_ptr<std::vector<ordo::test::FakePortLayer::Sent>> sent;
     ordo::test::FakePortLayer* ports = nullptr; // the process-wide layer while the test runs
 };

@@ -4,8 +4,8 @@
 #include "model/Karvo.h"
 #include "model/ParameterBlock.h"
 #include "model/Sleeper.h"
+#include "support/PrivateSettingsFolder.h"
 
-#include <cstdlib>
 #include <gtest/gtest.h>
 
 /**
@@ -17,10 +17,7 @@ class KarvoFixture : public ::testing::Test
 protected:
     void SetUp() override
     {
-        folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                     .getChildFile ("ordo-model-test-" + juce::Uuid().toString());
-        ASSERT_TRUE (folder.createDirectory());
-        ::setenv ("ORDO_SETTINGS_DIR", folder.getFullPathName().toRawUTF8(), 1);
+        ASSERT_TRUE (settings.isReady());
         Karvo::allowNewInstanceForTesting();
     }
 
@@ -29,8 +26,6 @@ protected:
         restart (false);
         ordo::midi::setPortLayer (nullptr);
         ordo::setSleeper (nullptr);
-        ::unsetenv ("ORDO_SETTINGS_DIR");
-        folder.deleteRecursively();
     }
 
     Karvo& link()
@@ -52,5 +47,6 @@ protected:
     juce::File settingsFile() const { return folder.getChildFile ("Qrel.conf"); }
     juce::File file (const juce::String& name) const { return folder.getChildFile (name); }
 
-    juce::File folder;
+    ordo::test::PrivateSettingsFolder settings { "ordo-model-test-" };
+    const juce::File folder = settings.getFile();
 };
