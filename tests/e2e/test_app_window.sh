@@ -4,7 +4,7 @@
 source "$(dirname "$0")/lib.sh"
 e2e_setup
 
-title="Tastrobox Vint Ordo V1.18"
+title="$E2E_TITLE"
 e2e_start
 win=$(e2e_wait_window "$title")
 

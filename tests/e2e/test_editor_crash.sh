@@ -5,7 +5,7 @@
 source "$(dirname "$0")/lib.sh"
 e2e_setup
 
-title="Tastrobox Vint Ordo V1.18"
+title="$E2E_TITLE"
 cli="$E2E_BUILD_DIR/vint-ordo-cli"
 pitch=(91 291)       # the pitch wheel on the keyboard picture
 channel_box=(315 409)

@@ -3,7 +3,7 @@
 source "$(dirname "$0")/lib.sh"
 e2e_setup
 
-title="Tastrobox Vint Ordo V1.18"
+title="$E2E_TITLE"
 
 for size in 3 4 5 6 8; do
     export ORDO_VIRTUAL_DEVICE="Tastrobox $size Vint"

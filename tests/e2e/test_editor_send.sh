@@ -5,7 +5,7 @@
 source "$(dirname "$0")/lib.sh"
 e2e_setup
 
-title="Tastrobox Vint Ordo V1.18"
+title="$E2E_TITLE"
 
 # Panel coordinates, in the window's own area (below the title bar): centres of the pitch
 # wheel (surface offset 45), the Channel box and the "Send Data" command.

@@ -23,7 +23,7 @@ e2e_key "$error" Return
 e2e_wait_window_gone "Firmware Upgrade Error"
 e2e_key "$WIZ" Escape
 e2e_wait_window_gone "Firmware Upgrade \[M\]"
-e2e_key "$(e2e_wait_window "Tastrobox Vint Ordo V1.18")" Escape
+e2e_key "$(e2e_wait_window "$E2E_TITLE")" Escape
 e2e_wait_exit
 e2e_wait_json "$ORDO_VIRTUAL_STATE" "s['mode'] == 'bootloader' and s['blocksWritten'] == 2"
 
@@ -33,16 +33,8 @@ export ORDO_VIRTUAL_START=bootloader
 export ORDO_MIDI_CAPTURE="$E2E_TMP/capture-recovery.txt"
 rm -f "$ORDO_VIRTUAL_STATE"
 wiz_start_main
-offer="$(e2e_wait_window "Unfinished Firmware Upgrade")"
-e2e_screenshot "wizard-recovery-offer"
-e2e_key "$offer" Return # "Finish Upgrade"
-wiz_confirm_chooser "Finish The Upgrade" "wizard-recovery-model"
-# The model known from the first run was preselected.
-WIZ="$(e2e_wait_window "Firmware Upgrade: Tastrobox 5 Vint")"
-e2e_screenshot "wizard-recovery-resumed" "$WIZ"
-
-wiz_click_step 2
-wiz_confirm_chooser "Choose Your Orlo Device" "wizard-recovery-activate-chooser"
+# The model known from the first run is the one preselected.
+wiz_finish_recovery "Tastrobox 5 Vint"
 wiz_load_file "$image"
 wiz_upgrade
 e2e_wait_window "Firmware Upgrade Success" 60 >/dev/null

@@ -28,6 +28,6 @@ e2e_screenshot "wizard-server-after" "$WIZ"
 # Closing the wizard, then the program, ends cleanly.
 e2e_key "$WIZ" Escape
 e2e_wait_window_gone "Firmware Upgrade"
-e2e_key "$(e2e_wait_window "Tastrobox Vint Ordo V1.18")" Escape
+e2e_key "$(e2e_wait_window "$E2E_TITLE")" Escape
 e2e_wait_exit
 echo "PASS"

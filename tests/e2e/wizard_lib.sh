@@ -63,7 +63,7 @@ XML
 wiz_start_main()
 {
     e2e_start
-    WIZ_MAIN="$(e2e_wait_window "Tastrobox Vint Ordo V1.18")"
+    WIZ_MAIN="$(e2e_wait_window "$E2E_TITLE")"
 }
 
 # wiz_open: starts the program, presses "Firmware Upgrade" and accepts the warning.
@@ -130,6 +130,23 @@ wiz_connect_erase_activate()
     wiz_confirm_chooser "Choose Your Orlo Device" "wizard-${WIZ_RUN}-activate-chooser"
     sleep 0.5
     e2e_screenshot "wizard-${WIZ_RUN}-activated" "$WIZ"
+}
+
+# wiz_finish_recovery MODEL: takes the offer, made at start, to finish a cut-off upgrade, confirms
+# the model chooser as it stands (the model known last is preselected), and activates the keyboard
+# in the wizard that opens for MODEL.
+wiz_finish_recovery()
+{
+    local offer
+    offer="$(e2e_wait_window "Unfinished Firmware Upgrade")"
+    e2e_screenshot "wizard-${WIZ_RUN}-offer"
+    e2e_key "$offer" Return # "Finish Upgrade"
+    wiz_confirm_chooser "Finish The Upgrade" "wizard-${WIZ_RUN}-model"
+    WIZ="$(e2e_wait_window "Firmware Upgrade: $1")"
+    e2e_screenshot "wizard-${WIZ_RUN}-resumed" "$WIZ"
+
+    wiz_click_step 2
+    wiz_confirm_chooser "Choose Your Orlo Device" "wizard-${WIZ_RUN}-activate-chooser"
 }
 
 # wiz_upgrade: presses "Upgrade" until the transfer starts (the step before may still be running).

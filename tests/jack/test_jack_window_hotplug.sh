@@ -10,7 +10,7 @@ e2e_setup
 jack_setup "$E2E_TMP"
 trap 'jack_cleanup; e2e_cleanup' EXIT
 
-title="Tastrobox Vint Ordo V1.18"
+title="$E2E_TITLE"
 send=(496 451)
 model_box="150x22+803+16" # the model box, in the window's own coordinates
 

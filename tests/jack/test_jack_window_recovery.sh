@@ -19,15 +19,8 @@ sim_start ORDO_VIRTUAL_DEVICE="Tastrobox 3 Vint" ORDO_VIRTUAL_START=bootloader
 jack_wait_port "Orlo firmware upgrade:in"
 
 wiz_start_main
-offer="$(e2e_wait_window "Unfinished Firmware Upgrade")"
-e2e_screenshot "wizard-jack-recovery-offer"
-e2e_key "$offer" Return # "Finish Upgrade"
 # Fresh settings hold the first model, the one the simulated keyboard is.
-wiz_confirm_chooser "Finish The Upgrade" "wizard-jack-recovery-model"
-WIZ="$(e2e_wait_window "Firmware Upgrade: Tastrobox 3 Vint")"
-
-wiz_click_step 2
-wiz_confirm_chooser "Choose Your Orlo Device" "wizard-jack-recovery-activate-chooser"
+wiz_finish_recovery "Tastrobox 3 Vint"
 wiz_load_file "$image"
 wiz_upgrade
 e2e_wait_window "Firmware Upgrade Success" 60 >/dev/null

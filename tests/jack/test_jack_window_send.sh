@@ -11,7 +11,7 @@ trap 'jack_cleanup; e2e_cleanup' EXIT
 sim_start
 jack_wait_port "Tastrobox 5 Vint:in"
 
-title="Tastrobox Vint Ordo V1.18"
+title="$E2E_TITLE"
 send=(496 451)
 e2e_start
 win="$(e2e_wait_window "$title")"
