@@ -169,10 +169,29 @@ e2e_wait_window_gone()
 # e2e_click WINDOW X Y: a left click at a point given in the window's own coordinates.
 e2e_click()
 {
+    e2e_wait_room "$1" "$2" "$3"
     xdotool mousemove --sync --window "$1" "$2" "$3"
     sleep 0.2
     xdotool click 1
     sleep 0.3
+}
+
+# e2e_wait_room WINDOW X Y [seconds]: waits until the point X,Y lies inside WINDOW. A loaded
+# server has been seen to show a new dialog at a passing size first (128x128), where a click
+# meant for one of its buttons falls outside the window and is lost. Fails after the limit.
+e2e_wait_room()
+{
+    local limit=$(( ${4:-10} * 10 )) geometry="" waited=0
+    for _ in $(seq 1 "$limit"); do
+        geometry="$(xdotool getwindowgeometry "$1" 2>/dev/null | awk '/Geometry:/ { print $2 }')"
+        if [ -n "$geometry" ] && [ "$2" -lt "${geometry%x*}" ] && [ "$3" -lt "${geometry#*x}" ]; then
+            [ "$waited" = 0 ] || e2e_log "window $1 took $((waited * 100)) ms to reach $geometry"
+            return 0
+        fi
+        waited=$((waited + 1))
+        sleep 0.1
+    done
+    e2e_fail "window $1 is ${geometry:-gone}, too small for a click at $2,$3"
 }
 
 # e2e_wait_focus WINDOW [seconds]: waits until WINDOW has the keyboard focus; fails after the limit.
