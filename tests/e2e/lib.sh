@@ -49,21 +49,26 @@ e2e_check_x_errors()
     return 0
 }
 
-# e2e_x_errors_in LOG: the X errors that LOG shows, less one race of the toolkit's own. A window
-# closed just after a paint that needed a new shared-memory image frees the image's segment
-# before a busy server has attached it: the server answers the attach with BadAccess and every
-# later use of the segment with BadShmSeg (both on the extension's requests, which the toolkit
-# names "Unknown"). The frame is lost with the window anyway; nothing of ours is involved, as the
-# program makes no shared-memory requests of its own.
+# e2e_x_errors_in LOG: the X errors that LOG shows, less two that are the protocol's normal answer
+# to a race with another client, which the toolkit handles; neither involves a request of ours.
+# - BadWindow on a request that only reads. Asked whether it holds the focus, the toolkit reads
+#   the focused window's parents; that can be the window manager's frame of a box just closing,
+#   gone by the time the question arrives.
+# - The shared-memory teardown race. A window closed just after a paint that needed a new image
+#   frees the image's segment before a busy server has attached it: the server answers the attach
+#   with BadAccess and every later use of the segment with BadShmSeg (both on the extension's
+#   requests, which the toolkit names "Unknown"). The program makes no shared-memory requests.
 e2e_x_errors_in()
 {
     local errors="X returned|Bad(Atom|Window|Match|Value|Access|Drawable|Pixmap)|X Error"
-    local race="X returned (BadShmSeg|BadAccess) \\([^)]*\\) for operation Unknown\$"
+    local reads="X returned BadWindow \\([^)]*\\) for operation X_(QueryTree|GetWindowAttributes|GetGeometry|GetProperty|TranslateCoords)\$"
+    local shm="X returned (BadShmSeg|BadAccess) \\([^)]*\\) for operation Unknown\$"
+    grep -qE "$reads" "$1" && e2e_log "a window gone before the toolkit read it, in $(basename "$1"): not counted"
     if grep -q "X returned BadShmSeg " "$1"; then
-        e2e_log "the toolkit's shared-memory race (BadShmSeg) in $(basename "$1"), not counted"
-        grep -E "$errors" "$1" | grep -vE "$race" || true
+        e2e_log "the toolkit's shared-memory race (BadShmSeg) in $(basename "$1"): not counted"
+        grep -E "$errors" "$1" | grep -vE "$reads" | grep -vE "$shm" || true
     else
-        grep -E "$errors" "$1" || true
+        grep -E "$errors" "$1" | grep -vE "$reads" || true
     fi
 }
 
