@@ -1,5 +1,6 @@
 #include "model/SettingsLocation.h"
 
+#include "model/WholeFileWrite.h"
 #include "text/OutsideText.h"
 
 #include <cstring>
@@ -30,6 +31,9 @@ namespace
         auto configHome = environment ("XDG_CONFIG_HOME");
         auto base = juce::File::isAbsolutePath (configHome) ? juce::File (configHome) : juce::File ("~/.config");
         return base.getChildFile (folderName);
+#elif JUCE_WINDOWS
+        // %APPDATA%: each user's own settings, which Windows carries along with the user's profile.
+        return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory).getChildFile (folderName);
 #else
         return std::nullopt;
 #endif
@@ -86,23 +90,52 @@ juce::File settingsFilePath()
     return userOptions.getDefaultFile();
 }
 
+bool writeSettings (juce::PropertiesFile& settings, juce::OutputStream& out)
+{
+    // The toolkit's compressed binary form, as its property file writes it.
+    juce::StringPairArray properties;
+    {
+        const juce::ScopedLock lock (settings.getLock());
+        properties = settings.getAllProperties();
+    }
+    if (! out.write ("CPRP", 4))
+        return false;
+    juce::GZIPCompressorOutputStream zipped (out, 9);
+    if (! zipped.writeInt (properties.size()))
+        return false;
+    for (int i = 0; i < properties.size(); ++i)
+        if (! zipped.writeString (properties.getAllKeys()[i]) || ! zipped.writeString (properties.getAllValues()[i]))
+            return false;
+    zipped.flush();
+    return true;
+}
+
 SettingsStore::SettingsStore()
 {
     const auto path = settingsFilePath();
     if (path.existsAsFile() && ! isReadableSettingsFile (path))
         path.moveFileTo (path.getSiblingFile (path.getFileName() + ".damaged"));
 
+    // The store writes the file itself (writeFileWhole): the toolkit's writer is told not to.
+    auto options = settingsOptions();
+    options.doNotSave = true;
     if (auto folder = ownSettingsFolder())
     {
-        ownFile = std::make_unique<juce::PropertiesFile> (settingsFilePath(), settingsOptions());
+        ownFile = std::make_unique<juce::PropertiesFile> (settingsFilePath(), options);
     }
     else
     {
-        applicationProperties.setStorageParameters (settingsOptions());
+        applicationProperties.setStorageParameters (options);
     }
+    file().addChangeListener (this);
 }
 
-SettingsStore::~SettingsStore() = default;
+SettingsStore::~SettingsStore()
+{
+    stopTimer();
+    file().removeChangeListener (this);
+    saveIfNeeded();
+}
 
 juce::PropertiesFile& SettingsStore::file()
 {
@@ -110,6 +143,33 @@ juce::PropertiesFile& SettingsStore::file()
         return *ownFile;
     // Common settings, or the per-user file when the common one cannot be written.
     return *applicationProperties.getCommonSettings (true);
+}
+
+bool SettingsStore::saveIfNeeded()
+{
+    auto& settings = file();
+    if (! settings.needsToBeSaved())
+        return true;
+
+    const auto target = settings.getFile();
+    const auto write = [&settings] (juce::OutputStream& out) { return writeSettings (settings, out); };
+    if (! target.getParentDirectory().createDirectory() || writeFileWhole (target, write).failed())
+        return false; // still pending: tried again after the next change, and at the end
+    settings.setNeedsToBeSaved (false);
+    return true;
+}
+
+void SettingsStore::changeListenerCallback (juce::ChangeBroadcaster*)
+{
+    // A few seconds after the last change, as the toolkit's own property file would.
+    if (file().needsToBeSaved())
+        startTimer (settingsOptions().millisecondsBeforeSaving);
+}
+
+void SettingsStore::timerCallback()
+{
+    stopTimer();
+    saveIfNeeded();
 }
 
 } // namespace ordo

@@ -5,7 +5,12 @@
 #include "model/SettingsLocation.h"
 
 #include <juce_events/juce_events.h>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <sys/stat.h>
+#endif
 
 namespace
 {
@@ -37,12 +42,25 @@ bool runLoopUntil (const std::function<bool()>& condition)
     return condition();
 }
 
-ino_t inodeOf (const juce::File& file)
+/** What the file system knows the file by, whatever its name: a new file under the old name differs. */
+juce::uint64 identityOf (const juce::File& file)
 {
+#ifdef _WIN32
+    const auto handle = ::CreateFileW (file.getFullPathName().toWideCharPointer(), 0,
+                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                       FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        return 0;
+    BY_HANDLE_FILE_INFORMATION info {};
+    const bool known = ::GetFileInformationByHandle (handle, &info) != 0;
+    ::CloseHandle (handle);
+    return known ? ((juce::uint64) info.nFileIndexHigh << 32) | info.nFileIndexLow : 0;
+#else
     struct stat info
     {
     };
-    return ::stat (file.getFullPathName().toRawUTF8(), &info) == 0 ? info.st_ino : 0;
+    return ::stat (file.getFullPathName().toRawUTF8(), &info) == 0 ? (juce::uint64) info.st_ino : 0;
+#endif
 }
 } // namespace
 
@@ -57,10 +75,11 @@ TEST_F (KarvoFixture, AnEditReachesTheSettingsFileWhileTheProgramRuns)
         << "the edit never reached the settings file while the link lived";
 
     // The next save replaces the file by renaming a whole new one over it, never by writing into it.
-    const auto firstInode = inodeOf (settingsFile());
+    const auto firstIdentity = identityOf (settingsFile());
+    ASSERT_NE (firstIdentity, 0u);
     logicKeys().getControlById (5).setProperty (ids::chan, 3, nullptr);
     ASSERT_TRUE (runLoopUntil ([this] { return storedLogicChannel (settingsFile(), 5) == 3; }));
-    EXPECT_NE (inodeOf (settingsFile()), firstInode);
+    EXPECT_NE (identityOf (settingsFile()), firstIdentity);
     EXPECT_EQ (folder.findChildFiles (juce::File::findFilesAndDirectories, false).size(), 1)
         << "a temporary file was left beside the settings";
 }
