@@ -17,10 +17,22 @@ namespace
     class PortlessLayer : public MidiPortLayer
     {
     public:
+        explicit PortlessLayer (juce::String reasonUnavailable = {})
+            : reason (std::move (reasonUnavailable))
+        {
+        }
+
         juce::StringArray getInputNames() override { return {}; }
         juce::StringArray getOutputNames() override { return {}; }
         std::unique_ptr<MidiOutputPort> openOutput (int) override { return nullptr; }
         std::unique_ptr<MidiInputPort> openInput (int, MidiInputCallback&) override { return nullptr; }
+        juce::Result checkAvailable() override
+        {
+            return reason.isEmpty() ? juce::Result::ok() : juce::Result::fail (reason);
+        }
+
+    private:
+        juce::String reason;
     };
 
     ProcessWideLayer& processWideLayer()
@@ -30,6 +42,11 @@ namespace
         return instance;
     }
 } // namespace
+
+std::unique_ptr<MidiPortLayer> makeUnavailableLayer (const juce::String& reason)
+{
+    return std::make_unique<PortlessLayer> (reason);
+}
 
 juce::String describeUnavailableMidiSystem (MidiPortLayer& layer)
 {

@@ -72,6 +72,9 @@ public:
     virtual juce::String getOutputNameFor (const juce::String& inputName) { return inputName; }
 };
 
+/** A layer without ports whose MIDI system cannot be reached, for the reason given. */
+std::unique_ptr<MidiPortLayer> makeUnavailableLayer (const juce::String& reason);
+
 /**
     The line the programs show when this layer's MIDI system cannot be reached at all ("No MIDI
     system: " and what is missing); empty when it can.

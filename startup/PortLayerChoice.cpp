@@ -1,8 +1,10 @@
 #include "startup/PortLayerChoice.h"
 
 #include "midi/CapturingPortLayer.h"
-#include "midi/JackMidiBackend.h"
 #include "midi/JuceMidiBackend.h"
+#if ORDO_WITH_JACK
+#include "midi/JackMidiBackend.h"
+#endif
 #include "simulator/VirtualMidiBackend.h"
 
 namespace ordo::startup
@@ -15,7 +17,11 @@ std::unique_ptr<midi::MidiPortLayer> createPortLayerFromEnvironment()
     if (backend == "virtual")
         layer = std::make_unique<midi::VirtualMidiBackend> (midi::VirtualSetup::fromEnvironment());
     else if (backend == "jack")
+#if ORDO_WITH_JACK
         layer = std::make_unique<midi::JackMidiBackend>();
+#else
+        layer = midi::makeUnavailableLayer ("this build has no JACK backend");
+#endif
     else
         layer = std::make_unique<midi::JuceMidiBackend>();
 
