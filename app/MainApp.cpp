@@ -26,14 +26,18 @@ void MainApp::initialise (const juce::String&)
 {
     // The toolkit has already checked for a running instance by now: a second start never gets here.
     initialised = true;
+#if JUCE_LINUX
+    // On Windows the toolkit hands a second start's command line over itself.
     instanceChannel = std::make_unique<ordo::InstanceChannel> (
         getApplicationName(), [this] (const juce::String& commandLine) { anotherInstanceStarted (commandLine); });
+#endif
 
     ordo::startup::choosePortLayerFromEnvironment();
     ordo::startup::StartUpChoices choices;
     choices.readPortListsFirst = true;
     startUpMap = ordo::startup::startModel (choices);
 
+    wineRepaints = ordo::WineRepaints::startIfNeeded();
     mainWindow = std::make_unique<MainWindow> (getApplicationName() + " " + getApplicationVersion());
 }
 
@@ -41,13 +45,16 @@ void MainApp::shutdown()
 {
     if (! initialised)
     {
-        // A second start: the toolkit found the running instance but cannot reach it on this
-        // platform, so hand the command line over ourselves.
+#if JUCE_LINUX
+        // A second start: the toolkit found the running instance but cannot reach it here, so
+        // hand the command line over ourselves.
         ordo::InstanceChannel::sendToRunningInstance (getApplicationName(), getCommandLineParameters());
+#endif
         return;
     }
 
     mainWindow = nullptr;
+    wineRepaints = nullptr;
     Karvo::deleteInstance();
     instanceChannel = nullptr;
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/InstanceChannel.h"
+#include "app/WineRepaints.h"
 #include "model/MappingTree.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -50,6 +51,7 @@ public:
     };
 
 private:
+    std::unique_ptr<ordo::WineRepaints> wineRepaints;
     std::unique_ptr<MainWindow> mainWindow;
     std::unique_ptr<ordo::InstanceChannel> instanceChannel;
     std::unique_ptr<MappingTree> startUpMap;

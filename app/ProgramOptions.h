@@ -8,6 +8,9 @@
 namespace ordo
 {
 
+/** Whether the words hold an option that answerOptionsWithoutWindow answers. */
+bool asksForAnswerWithoutWindow (const juce::StringArray& args);
+
 /**
     The window program's options that are answered without a window (and without a display):
     --help or -h prints the usage, --version the program's name and version. Returns the exit

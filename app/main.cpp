@@ -2,6 +2,7 @@
 #include "app/EditorTypeface.h"
 #include "app/MainApp.h"
 #include "app/ProgramOptions.h"
+#include "startup/ProgramConsole.h"
 
 #include <iostream>
 
@@ -13,11 +14,16 @@ JUCE_CREATE_APPLICATION_DEFINE (MainApp)
 int main (int argc, char* argv[])
 {
     juce::StringArray args;
-    for (int i = 1; i < argc; ++i)
-        args.add (juce::String::fromUTF8 (argv[i]));
+    const auto words = ordo::startup::programArguments (argc, argv);
+    for (size_t i = 1; i < words.size(); ++i)
+        args.add (juce::String::fromUTF8 (words[i].c_str()));
 
-    if (const auto status = ordo::answerOptionsWithoutWindow (args, std::cout))
-        return *status;
+    if (ordo::asksForAnswerWithoutWindow (args))
+    {
+        ordo::startup::useParentConsoleForOutput();
+        const ordo::startup::Utf8ConsoleOutput console;
+        return ordo::answerOptionsWithoutWindow (args, std::cout).value_or (2);
+    }
 
     if (const auto missing = ordo::findMissingDisplay())
     {
@@ -27,5 +33,10 @@ int main (int argc, char* argv[])
 
     ordo::limitFontSearchToEditorTypeface();
     juce::JUCEApplicationBase::createInstance = &juce_CreateApplication;
+#if JUCE_WINDOWS
+    // The toolkit reads the command line itself on Windows.
+    return juce::JUCEApplicationBase::main();
+#else
     return juce::JUCEApplicationBase::main (argc, (const char**) argv);
+#endif
 }

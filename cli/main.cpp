@@ -1,15 +1,22 @@
 #include "cli/CommandLineTool.h"
 #include "midi/MidiPortLayer.h"
 #include "startup/PortLayerChoice.h"
+#include "startup/ProgramConsole.h"
 
 #include <iostream>
 #include <juce_events/juce_events.h>
 
 int main (int argc, char** argv)
 {
+    const ordo::startup::Utf8ConsoleOutput console;
     juce::ScopedJuceInitialiser_GUI juce;
     ordo::startup::choosePortLayerFromEnvironment();
-    const auto args = ordo::cli::argumentWords (argc, argv);
+
+    const auto words = ordo::startup::programArguments (argc, argv);
+    std::vector<const char*> pointers;
+    for (const auto& word : words)
+        pointers.push_back (word.c_str());
+    const auto args = ordo::cli::argumentWords ((int) pointers.size(), pointers.data());
     if (! args)
     {
         std::cerr << "An argument is not valid UTF-8 text" << std::endl;
