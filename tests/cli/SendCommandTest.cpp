@@ -2,6 +2,7 @@
 #include "midi/MidiPortLayer.h"
 #include "model/Karvo.h"
 #include "model/SettingsLocation.h"
+#include "support/Environment.h"
 #include "support/PrivateSettingsFolder.h"
 
 #include <cstdlib>
@@ -22,10 +23,10 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE (settings.isReady());
-        ::setenv ("ORDO_MIDI", "virtual", 1);
-        ::setenv ("ORDO_MIDI_CAPTURE", capture().getFullPathName().toRawUTF8(), 1);
-        ::setenv ("ORDO_VIRTUAL_STATE", state().getFullPathName().toRawUTF8(), 1);
-        ::unsetenv ("ORDO_VIRTUAL_DEVICE");
+        ordo::test::setEnvironment ("ORDO_MIDI", "virtual");
+        ordo::test::setEnvironment ("ORDO_MIDI_CAPTURE", capture().getFullPathName().toRawUTF8());
+        ordo::test::setEnvironment ("ORDO_VIRTUAL_STATE", state().getFullPathName().toRawUTF8());
+        ordo::test::unsetEnvironment ("ORDO_VIRTUAL_DEVICE");
         ordo::midi::setPortLayer (nullptr);
         Karvo::allowNewInstanceForTesting();
     }
@@ -34,7 +35,7 @@ protected:
     {
         ordo::midi::setPortLayer (nullptr);
         for (auto name : { "ORDO_MIDI", "ORDO_MIDI_CAPTURE", "ORDO_VIRTUAL_STATE" })
-            ::unsetenv (name);
+            ordo::test::unsetEnvironment (name);
     }
 
     int send (juce::StringArray words)

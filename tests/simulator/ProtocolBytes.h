@@ -79,8 +79,9 @@ inline Messages transmission (int product, int mode, const Bytes& data)
 
 inline Bytes commandFrame (juce::uint8 command, juce::uint8 parameter)
 {
-    Bytes frame (10, 0x55);
-    frame.insert (frame.end(), { 0x1D, 0x03, 0x00, 0x49, command, parameter });
+    Bytes frame {
+        0x55, 0x55, 0x55, 0x55, 0x55, 0x55, 0x55, 0x55, 0x55, 0x55, 0x1D, 0x03, 0x00, 0x49, command, parameter
+    };
     unsigned sum = 0;
     for (auto b : frame)
         sum += b;

@@ -1,6 +1,7 @@
 #include "simulator/VirtualMidiBackend.h"
 #include "simulator/ProtocolBytes.h"
 #include "simulator/SimulatedController.h"
+#include "support/Environment.h"
 
 #include <juce_events/juce_events.h>
 
@@ -315,21 +316,21 @@ TEST (VirtualMidiBackend, AStateFileWrittenWithoutAnyTrafficTellsTheStartMode)
 
 TEST (PortLayer, EnvironmentSelectsTheVirtualBackend)
 {
-    ::setenv ("ORDO_MIDI", "virtual", 1);
-    ::setenv ("ORDO_VIRTUAL_DEVICE", "Tastrobox 8 Vint", 1);
-    ::setenv ("ORDO_VIRTUAL_PORTS", ";Spare;", 1);
-    ::unsetenv ("ORDO_MIDI_CAPTURE");
+    ordo::test::setEnvironment ("ORDO_MIDI", "virtual");
+    ordo::test::setEnvironment ("ORDO_VIRTUAL_DEVICE", "Tastrobox 8 Vint");
+    ordo::test::setEnvironment ("ORDO_VIRTUAL_PORTS", ";Spare;");
+    ordo::test::unsetEnvironment ("ORDO_MIDI_CAPTURE");
     setPortLayer (nullptr);
     EXPECT_EQ (listOf (ports()), "Tastrobox 8 Vint|Spare / Tastrobox 8 Vint|Spare");
     setPortLayer (nullptr);
 
-    ::setenv ("ORDO_VIRTUAL_START", "bootloader", 1);
+    ordo::test::setEnvironment ("ORDO_VIRTUAL_START", "bootloader");
     EXPECT_EQ (listOf (ports()), "Orlo firmware upgrade|Spare / Orlo firmware upgrade|Spare");
     setPortLayer (nullptr);
-    ::unsetenv ("ORDO_VIRTUAL_START");
+    ordo::test::unsetEnvironment ("ORDO_VIRTUAL_START");
 
     // Anything else is the system's ports, which may be none at all but never fail.
-    ::setenv ("ORDO_MIDI", "VIRTUAL", 1);
+    ordo::test::setEnvironment ("ORDO_MIDI", "VIRTUAL");
     EXPECT_FALSE (ports().getInputNames().contains ("Tastrobox 8 Vint"));
     setPortLayer (nullptr);
 }

@@ -2,11 +2,40 @@
 
 #include <optional>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 namespace ordo::test
 {
 
 namespace
 {
+    /**
+        The name the server, a program of the machine the tests run on, knows a file by. A test
+        program under Wine sees that machine's files through drive letters; Wine gives the
+        machine's own name for them.
+    */
+    juce::String serverSidePath (const juce::File& file)
+    {
+#ifdef _WIN32
+        using ToUnixName = char*(CDECL*) (LPCWSTR);
+        if (auto* kernel = ::GetModuleHandleW (L"kernel32.dll"))
+        {
+            if (auto toUnixName = (ToUnixName) (void*) ::GetProcAddress (kernel, "wine_get_unix_file_name"))
+            {
+                if (char* name = toUnixName (file.getFullPathName().toWideCharPointer()))
+                {
+                    const auto unixName = juce::String::fromUTF8 (name);
+                    ::HeapFree (::GetProcessHeap(), 0, name);
+                    return unixName;
+                }
+            }
+        }
+#endif
+        return file.getFullPathName();
+    }
+
     juce::File serverScript()
     {
         return juce::File (ORDO_SOURCE_DIR).getChildFile ("tests/support/LoopbackHttpServer.py");
@@ -31,13 +60,13 @@ LoopbackHttpServer::LoopbackHttpServer (std::optional<Tls> tls)
     logFile.create();
 
     juce::StringArray command {
-        pythonInterpreter(), serverScript().getFullPathName(), "--root", folder.getFullPathName(),
-        "--port-file",       portFile.getFullPathName(),       "--log",  logFile.getFullPathName()
+        pythonInterpreter(), serverSidePath (serverScript()), "--root", serverSidePath (folder),
+        "--port-file",       serverSidePath (portFile),       "--log",  serverSidePath (logFile)
     };
     if (tls)
     {
         secure = true;
-        command.addArray ({ "--cert", tls->certificate.getFullPathName(), "--key", tls->key.getFullPathName() });
+        command.addArray ({ "--cert", serverSidePath (tls->certificate), "--key", serverSidePath (tls->key) });
     }
 
     if (! process.start (command, 0))
@@ -64,12 +93,18 @@ LoopbackHttpServer::LoopbackHttpServer (std::optional<Tls> tls)
 
 LoopbackHttpServer::~LoopbackHttpServer()
 {
+    // The server also quits by itself once its folder is gone. That is how it ends under Wine,
+    // where the Windows test program can neither follow nor stop the Linux program it started.
+    folderHolder.getFile().deleteRecursively();
+#ifdef _WIN32
+    process.kill();
+#else
     if (process.isRunning())
     {
         process.kill();
         process.waitForProcessToFinish (5000);
     }
-    folderHolder.getFile().deleteRecursively();
+#endif
 }
 
 juce::String LoopbackHttpServer::rootAddress() const

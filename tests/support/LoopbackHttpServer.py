@@ -2,7 +2,7 @@
 """A file server on loopback for the tests: serves one folder over HTTP, or HTTPS when given a
 certificate and key, on a free port (see the handler for held downloads). It writes the port into a file once it listens (the tests
 wait for that file), appends every request's path to a log file, and quits by itself when the
-process that started it is gone."""
+process that started it is gone, or the folder it serves."""
 
 import argparse
 import functools
@@ -62,10 +62,15 @@ def main():
         context.load_cert_chain(args.cert, args.key)
         server.socket = context.wrap_socket(server.socket, server_side=True)
 
+    # It quits when the process that started it is gone, or its folder: a test program under Wine
+    # cannot follow the Linux process it started (this one's parent is then init from the start),
+    # but it removes the folder when it ends. A test that crashed there leaves the folder behind:
+    # no test runs longer than the limit.
     parent = os.getppid()
+    deadline = time.monotonic() + 900
 
     def watch_parent():
-        while os.getppid() == parent:
+        while os.getppid() == parent and os.path.isdir(args.root) and time.monotonic() < deadline:
             time.sleep(0.2)
         os._exit(0)
 
@@ -75,6 +80,11 @@ def main():
     with open(partial, "w") as f:
         f.write(str(server.server_address[1]))
     os.replace(partial, args.port_file)
+    # From here on nothing is printed; the output the server was given may be a test runner's
+    # pipe, which must not stay open after the test.
+    devnull = os.open(os.devnull, os.O_WRONLY)
+    os.dup2(devnull, 1)
+    os.dup2(devnull, 2)
     server.serve_forever()
 
 

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <cstdlib>
+#include "support/Environment.h"
+
 #include <juce_core/juce_core.h>
 
 namespace ordo::test
@@ -18,12 +19,12 @@ public:
                       .getChildFile (namePrefix + juce::Uuid().toString()))
     {
         if (folder.createDirectory())
-            ::setenv ("ORDO_SETTINGS_DIR", folder.getFullPathName().toRawUTF8(), 1);
+            ordo::test::setEnvironment ("ORDO_SETTINGS_DIR", folder.getFullPathName().toRawUTF8());
     }
 
     ~PrivateSettingsFolder()
     {
-        ::unsetenv ("ORDO_SETTINGS_DIR");
+        ordo::test::unsetEnvironment ("ORDO_SETTINGS_DIR");
         folder.deleteRecursively();
     }
 

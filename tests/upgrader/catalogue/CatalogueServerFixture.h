@@ -1,5 +1,6 @@
 #pragma once
 
+#include "support/Environment.h"
 #include "support/LoopbackHttpServer.h"
 #include "upgrader/catalogue/FirmwareServer.h"
 
@@ -20,15 +21,15 @@ public:
     {
         if (auto* old = std::getenv (name))
             previous = juce::String::fromUTF8 (old);
-        ::setenv (name, value.toRawUTF8(), 1);
+        ordo::test::setEnvironment (name, value.toRawUTF8());
     }
 
     ~ScopedEnvironmentVariable()
     {
         if (previous)
-            ::setenv (name, previous->toRawUTF8(), 1);
+            ordo::test::setEnvironment (name, previous->toRawUTF8());
         else
-            ::unsetenv (name);
+            ordo::test::unsetEnvironment (name);
     }
 
 private:

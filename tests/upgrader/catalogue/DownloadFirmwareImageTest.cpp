@@ -5,8 +5,13 @@
 #include <juce_events/juce_events.h>
 
 #include <optional>
-#include <sys/resource.h>
 #include <thread>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <sys/resource.h>
+#endif
 
 using namespace ordo::test;
 
@@ -31,10 +36,17 @@ const Served servedImages[] = { { "fw/good.bin", 1000 },     { "fw/smallest.bin"
 /** Processor time the calling thread has used so far, in seconds. */
 double threadCpuSeconds()
 {
+#ifdef _WIN32
+    FILETIME created {}, ended {}, kernel {}, user {};
+    ::GetThreadTimes (::GetCurrentThread(), &created, &ended, &kernel, &user);
+    const auto ticks = [] (const FILETIME& t) { return ((juce::uint64) t.dwHighDateTime << 32) | t.dwLowDateTime; };
+    return (double) (ticks (kernel) + ticks (user)) / 1.0e7; // in units of 100 ns
+#else
     rusage usage {};
     ::getrusage (RUSAGE_THREAD, &usage);
     return (double) usage.ru_utime.tv_sec + (double) usage.ru_stime.tv_sec +
            ((double) usage.ru_utime.tv_usec + (double) usage.ru_stime.tv_usec) / 1.0e6;
+#endif
 }
 
 juce::MemoryBlock imageAt (const juce::String& path)

@@ -1,0 +1,28 @@
+# The Windows build's tests, all run under Wine by scripts/test-windows (a private prefix named by
+# WINEPREFIX, on the tests' X display): the unit tests, through the toolchain's emulator
+# (tests/windows/run-in-wine.sh), and the scripts in this folder, which drive the Windows
+# programs, compare the command-line tool with the Linux one, and install the installer.
+
+# Unit tests that only make sense on Linux, left out here by name (besides the JACK backend's, which
+# are not built here):
+#  - SecureCatalogue: it trusts a private test authority by binding its certificate over Linux's
+#    certificate bundle in a mount namespace of its own; Windows' HTTP library reads Windows'
+#    certificate store.
+set(ORDO_LINUX_ONLY_TESTS ":SecureCatalogue.*")
+
+gtest_discover_tests(ordo_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
+                     TEST_FILTER "-${ORDO_WINDOWED_SUITES}${ORDO_LINUX_ONLY_TESTS}"
+                     PROPERTIES TIMEOUT 300)
+gtest_discover_tests(ordo_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
+                     TEST_FILTER "${ORDO_WINDOWED_SUITES}"
+                     PROPERTIES TIMEOUT 300 RESOURCE_LOCK x11)
+
+# The programs under Wine share the display and the prefix's single instance: one at a time.
+file(GLOB ORDO_WINE_SCRIPTS CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/windows/test_*.sh")
+foreach(script IN LISTS ORDO_WINE_SCRIPTS)
+    get_filename_component(name "${script}" NAME_WE)
+    add_test(NAME wine.${name} COMMAND bash "${script}")
+    set_tests_properties(wine.${name} PROPERTIES
+        RESOURCE_LOCK x11 TIMEOUT 600
+        ENVIRONMENT "ORDO_BUILD_DIR=${CMAKE_BINARY_DIR};ORDO_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+endforeach()
