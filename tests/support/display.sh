@@ -1,0 +1,56 @@
+# A private virtual display for the windowed tests (sourced by scripts/test and scripts/test-windows).
+# ordo_start_display LOG_FOLDER starts Xvfb on the first free display number and the openbox window
+# manager on it, and exports DISPLAY; ordo_stop_display stops both.
+
+ORDO_XVFB_PID=""
+ORDO_WM_PID=""
+
+ordo_start_display()
+{
+    local logs="$1" n=99 attempt started=""
+    for attempt in 1 2 3 4 5; do
+        while [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; do n=$((n + 1)); done
+        Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >"$logs/xvfb.log" 2>&1 &
+        ORDO_XVFB_PID=$!
+        # Its socket appears before it takes clients: wait until it answers a client.
+        for _ in $(seq 1 200); do
+            if xdpyinfo -display ":$n" >/dev/null 2>&1; then
+                started=yes
+                break
+            fi
+            kill -0 "$ORDO_XVFB_PID" 2>/dev/null || break
+            sleep 0.1
+        done
+        [ -n "$started" ] && break
+        # Another run may have taken the same number a moment earlier: try the next one.
+        echo "Xvfb did not start on :$n (attempt $attempt); its log:" >&2
+        sed 's/^/    /' "$logs/xvfb.log" >&2
+        kill "$ORDO_XVFB_PID" 2>/dev/null || true
+        wait "$ORDO_XVFB_PID" 2>/dev/null || true
+        ORDO_XVFB_PID=""
+        n=$((n + 1))
+    done
+    [ -n "$started" ] || { echo "Xvfb did not start" >&2; return 1; }
+    export DISPLAY=":$n"
+
+    # A window manager, as on any desktop: title bars, the focus handed back when a dialog closes,
+    # and none of the X errors the toolkit provokes on a bare server.
+    openbox --sm-disable >"$logs/openbox.log" 2>&1 &
+    ORDO_WM_PID=$!
+    for _ in $(seq 1 100); do
+        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && return 0
+        kill -0 "$ORDO_WM_PID" 2>/dev/null || break
+        sleep 0.1
+    done
+    echo "openbox did not start on $DISPLAY; its log:" >&2
+    sed 's/^/    /' "$logs/openbox.log" >&2
+    return 1
+}
+
+ordo_stop_display()
+{
+    [ -n "$ORDO_WM_PID" ] && kill "$ORDO_WM_PID" 2>/dev/null || true
+    [ -n "$ORDO_XVFB_PID" ] && kill "$ORDO_XVFB_PID" 2>/dev/null || true
+    ORDO_WM_PID=""
+    ORDO_XVFB_PID=""
+}
