@@ -17,5 +17,5 @@ target_include_directories(juce_gui BEFORE PRIVATE "${CMAKE_SOURCE_DIR}/cmake/wi
 # The GUI module's one source file holds more sections than the plain object format allows.
 target_compile_options(juce_gui PRIVATE -Wa,-mbig-obj)
 
-# The static expat (the text layer's XML reader) must not be declared as coming from a DLL.
+# expat, built static as the others, declares its functions as coming from a DLL unless told.
 add_compile_definitions(XML_STATIC)
