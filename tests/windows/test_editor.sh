@@ -32,10 +32,19 @@ geometry=$(xwininfo -id "$win" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {prin
 [ "$geometry" = "979x473" ] || e2e_fail "client area is $geometry, expected 979x473"
 e2e_screenshot editor-start "$win"
 
+# visible_windows: how many windows show, the pop-up menu's and its shadow's among them.
+visible_windows() { xdotool search --onlyvisible --name '' 2>/dev/null | wc -l; }
+
 e2e_click "$win" "${pitch[@]}"
+before_popup="$(visible_windows)"
 e2e_click "$win" "${channel_box[@]}"
 # The popup opens on the selected channel 1: two steps down is channel 3.
 e2e_key "$win" Down Down Return
+# The closing pop-up shows black for a moment under Wine (no compositing on this display).
+for _ in $(seq 1 100); do
+    [ "$(visible_windows)" -le "$before_popup" ] && break
+    sleep 0.1
+done
 e2e_screenshot editor-pitch-channel-3 "$win"
 for _ in $(seq 1 150); do
     [ "$(stored_pitch_channel)" = "3" ] && break
