@@ -115,7 +115,6 @@ public:
         // Vary what is sent: the mode, an edited value, now and then a mapping file round trip.
         link.setCurrentMode (modeFromIndex (run % 4));
         MappingTree (link.getCurrentMap()).getControlById (2).setProperty (ids::value, run % 128, nullptr);
-        applyMapToParameterBlock (link.getCurrentMap());
         if (run % 10 == 0)
         {
             if (link.saveMapping (mappingFile.getFile()).failed() || link.loadMapping (mappingFile.getFile()).failed())

@@ -58,6 +58,9 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     for (int id = 1; id <= 7; ++id)
         juce::ignoreUnused (map.getControlById (id)[ids::value].toString());
 
+    // What a restart sends is the stored current map.
+    ORDO_FUZZ_CHECK (parameterBlock() == parameterBlockFor (link.getCurrentMap()));
+
     ordo::simulator::ErrorLog errors;
     ordo::simulator::TransmissionDecoder decoder (errors);
     for (const auto& step : mappingTransmission (parameterBlock(), link.getPid(), mode))

@@ -39,10 +39,11 @@ public:
     {
         for (auto m : { ControlMode::nuendo, ControlMode::cubase, ControlMode::logic, ControlMode::samplitude })
             modesTree.appendChild (MappingTree (m).getTree(), nullptr);
+        modesTree.addListener (this);
         setCurrentMode (ControlMode::nuendo);
     }
 
-    ~Impl() override = default;
+    ~Impl() override { modesTree.removeListener (this); }
 
     /** Hands the tree to the settings file, which writes itself whole a few seconds after the last change. */
     void storeModes()
@@ -64,19 +65,23 @@ public:
         loses at most the last few seconds. Not before the stored settings have been read: a
         change made earlier would replace them.
     */
-    void storeEveryChange()
-    {
-        if (! storingChanges)
-            modesTree.addListener (this);
-        storingChanges = true;
-    }
+    void storeEveryChange() { storingChanges = true; }
 
     void setCurrentMode (ControlMode m)
     {
         currentMode = m;
         currentMap = modesTree.getChildWithProperty (ids::mode, modeKey (m));
         modesTree.setProperty (ids::current, modeKey (m), nullptr);
+        followCurrentMap();
     }
+
+    /**
+        The parameter block is the current map as the controller reads it. Every change to the
+        maps passes through here (an edit, a reset, a load, a mode switch, the settings read at
+        start), so what the editor shows from the block, what is sent and what is saved never
+        drift apart. A mode without a map gives the built-in bytes.
+    */
+    void followCurrentMap() { parameterBlock() = parameterBlockFor (currentMap); }
 
     void setPid (int productCode)
     {
@@ -102,7 +107,8 @@ public:
 private:
     void changed()
     {
-        if (savesSettingsOnDestruction)
+        followCurrentMap();
+        if (storingChanges && savesSettingsOnDestruction)
             storeModes();
     }
 
@@ -226,7 +232,6 @@ juce::Result Karvo::loadMapping (const juce::File& file)
 
     impl->setCurrentMode (m);
     impl->adoptPidOf (modes);
-    applyMapToParameterBlock (*loaded);
     return juce::Result::ok();
 }
 

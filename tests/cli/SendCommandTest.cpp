@@ -69,7 +69,7 @@ TEST_F (SendCommand, SendsTheLoadedMappingToTheSimulatedController)
     EXPECT_EQ ((int) decoded["controlMode"], 3);
     EXPECT_EQ ((int) decoded["transmissions"], 1);
     EXPECT_EQ (juce::JSON::toString (decoded["block"], true),
-               "[144, 8, 0, 0, 240, 11, 176, 64, 0, 127, 240, 9, 148, 60, 0, 127, 240, 14, 224, 0, 0, 0, "
+               "[144, 8, 8, 0, 240, 11, 176, 64, 0, 127, 240, 9, 148, 60, 0, 127, 240, 14, 224, 0, 0, 0, "
                "11, 176, 1, 0, 0, 11, 176, 7, 64, 0, 11, 176, 10, 64, 0]");
 }
 

@@ -124,7 +124,7 @@ TEST_F (PanelTest, TheRKeyResetsTheCurrentMapAndTheBoxesShowTheDefaults)
     EXPECT_FALSE (panel->keyPressed (juce::KeyPress ('r')));
 
     EXPECT_EQ ((int) currentControl (5).getProperty (ids::chan), 1);
-    EXPECT_EQ ((int) currentControl (5).getProperty (ids::value), 0);
+    EXPECT_EQ ((int) currentControl (5).getProperty (ids::value), 1);
     EXPECT_TRUE (parameterBlock() == ParameterBlock::builtIn());
     EXPECT_EQ (selectedText (panel->getChannelBox()), "1");
     EXPECT_EQ (selectedText (panel->getMessageBox()), "1) Modulation(GM)");

@@ -1,8 +1,8 @@
 #include "KarvoFixture.h"
 
+#include "model/Identifiers.h"
 #include "model/MappingTransmission.h"
 #include "model/MappingTree.h"
-#include "model/ParameterBlockEdits.h"
 #include "support/FakePortLayer.h"
 #include "support/RecordingPortLayer.h"
 
@@ -163,7 +163,7 @@ TEST_F (SendMapping, SendsTheEditedBlock)
     auto& k = link();
     k.getModesTree().appendChild (MappingTree (ControlMode::userDefined).getTree(), nullptr);
     k.setCurrentMode (ControlMode::userDefined);
-    applyChannel (6, 3);
+    MappingTree (k.getCurrentMap()).getControlById (6).setProperty (ids::chan, 3, nullptr);
     k.setOutputDeviceName (device);
     ASSERT_TRUE (k.sendMapping().wasOk());
 
