@@ -6,7 +6,7 @@
 #include "model/MappingTransmission.h"
 #include "model/MappingTree.h"
 #include "model/ParameterBlock.h"
-#include "model/SettingsLocation.h"
+#include "model/SettingsStore.h"
 #include "model/Sleeper.h"
 
 #include <mutex>
@@ -46,19 +46,7 @@ public:
     ~Impl() override { modesTree.removeListener (this); }
 
     /** Hands the tree to the settings file, which writes itself whole a few seconds after the last change. */
-    void storeModes()
-    {
-        auto& file = settings.file();
-
-        // The file holds nothing else, and it is written from scratch. An entry left there by hand
-        // or by damage would be written back as it was read: text that is not UTF-8 comes out of the
-        // toolkit's writer cut short, leaving every entry after it unreadable, the mappings included.
-        // (Such a key may even compare equal to "modes", so no entry is kept by its name.)
-        file.clear();
-
-        if (auto xml = modesTree.createXml())
-            file.setValue (ordo::modesKey, xml.get());
-    }
+    void storeModes() { settings.storeModes (modesTree); }
 
     /**
         From now on every change is stored as it happens, so that a crash or a killed session
@@ -288,14 +276,11 @@ juce::Result Karvo::sendMapping()
 //==============================================================================
 void Karvo::loadSettings()
 {
-    if (auto xml = ordo::readStoredModes (impl->settings.file()))
+    if (auto tree = impl->settings.storedModes(); tree.isValid())
     {
-        if (auto tree = treeFromXml (*xml); tree.isValid())
-        {
-            impl->modesTree = tree;
-            impl->setCurrentMode (parseModeKey (tree[ids::current].toString()));
-            impl->adoptPidOf (tree);
-        }
+        impl->modesTree = tree;
+        impl->setCurrentMode (parseModeKey (tree[ids::current].toString()));
+        impl->adoptPidOf (tree);
     }
 
     impl->storeEveryChange();
