@@ -156,8 +156,7 @@ public:
         useKeyboard (c.faults);
         auto& layer = ordo::midi::ports();
 
-        const auto outputIndex = layer.getOutputNames().indexOf (deviceName);
-        auto output = layer.openOutput (outputIndex);
+        auto output = layer.openOutput (deviceName);
         if (output == nullptr)
         {
             report ("upgrade", run, "no keyboard to upgrade");

@@ -244,11 +244,11 @@ juce::Result Karvo::sendMapping()
     if (name.isEmpty())
         return juce::Result::fail ("No device selected");
 
-    const int index = layer.getOutputNames().indexOf (name);
-    if (index < 0)
+    if (! layer.getOutputNames().contains (name))
         return juce::Result::fail (name + ": device does not exist");
 
-    auto output = layer.openOutput (index);
+    // By name again: a port that went since the list was read fails to open, never another one.
+    auto output = layer.openOutput (name);
     if (output == nullptr)
         return juce::Result::fail (name + ": could not open device");
 

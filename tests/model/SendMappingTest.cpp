@@ -5,6 +5,7 @@
 #include "model/MappingTree.h"
 #include "support/FakePortLayer.h"
 #include "support/RecordingPortLayer.h"
+#include "support/ShiftingPortLayer.h"
 
 namespace
 {
@@ -116,6 +117,40 @@ TEST_F (SendMapping, AMissingMidiSystemIsTheFailureItself)
         EXPECT_EQ (link().sendMapping().getErrorMessage(), "No MIDI system: the JACK server is not running") << name;
     }
     EXPECT_TRUE (sent->empty());
+}
+
+TEST_F (SendMapping, APortListChangedSinceItWasReadNeverSendsToAnotherPort)
+{
+    struct Case
+    {
+        const char* what;
+        juce::StringArray listed, later;
+        const char* failure; // empty: sent to the named port
+    };
+    const Case cases[] = {
+        { "gone, another port in its place",
+          { device, "Other port" },
+          { "Other port" },
+          "Tastrobox 5 Vint: could not open device" },
+        { "still there, further down the list", { device, "Other port" }, { "Other port", device }, "" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        auto layer = std::make_unique<ordo::test::ShiftingPortLayer> (juce::StringArray {}, c.listed,
+                                                                      juce::StringArray {}, c.later);
+        auto& ports = *layer;
+        ordo::midi::setPortLayer (std::move (layer));
+
+        link().setOutputDeviceName (device);
+        EXPECT_EQ (link().sendMapping().getErrorMessage(), c.failure);
+
+        const auto sent = ordo::test::FakePortLayer::linesOf (*ports.sent);
+        EXPECT_EQ (sent.size(), juce::String (c.failure).isEmpty() ? 42 : 0);
+        for (const auto& line : sent)
+            EXPECT_TRUE (line.startsWith (juce::String (device) + ": ")) << line;
+    }
 }
 
 TEST_F (SendMapping, ModeSelectNamesProductAndMode)

@@ -33,9 +33,9 @@ TEST (MidiPortNames, InputsAndOutputsComeFromThePortLayer)
 
     EXPECT_EQ (orlo::listMidiPortNames (false), juce::StringArray ({ "In A", "In B" }));
     EXPECT_EQ (orlo::listMidiPortNames (true), juce::StringArray ({ "Out", "Orlo firmware upgrade" }));
-    EXPECT_EQ (orlo::findOutputPortIndex ("Orlo firmware upgrade"), 2);
-    EXPECT_EQ (orlo::findOutputPortIndex ("orlo firmware upgrade"), -1);
-    EXPECT_EQ (orlo::findOutputPortIndex (""), -1);
+    EXPECT_EQ (orlo::findOutputPortName ("Orlo firmware upgrade"), "Orlo firmware upgrade");
+    EXPECT_EQ (orlo::findOutputPortName ("orlo firmware upgrade"), "");
+    EXPECT_EQ (orlo::findOutputPortName (""), "");
 }
 
 TEST (DeviceSelectComponent, ListsInputsPreselectsTheFirstAndFollowsTheSelection)
@@ -156,7 +156,7 @@ TEST (MidiPortNames, TheOutputOfADeviceIsFoundThroughItsInputName)
     };
     ordo::midi::setPortLayer (std::make_unique<PairingPorts> (
         juce::StringArray { "Orlo firmware upgrade:out" }, juce::StringArray { "x:in", "Orlo firmware upgrade:in" }));
-    EXPECT_EQ (orlo::findOutputPortIndex ("Orlo firmware upgrade:out"), 1);
-    EXPECT_EQ (orlo::findOutputPortIndex ("Gone:out"), -1);
+    EXPECT_EQ (orlo::findOutputPortName ("Orlo firmware upgrade:out"), "Orlo firmware upgrade:in");
+    EXPECT_EQ (orlo::findOutputPortName ("Gone:out"), "");
     ordo::midi::setPortLayer (nullptr);
 }
