@@ -178,14 +178,15 @@ juce::Result FirmwareTransfer::run (const uint8_t* image, uint32_t imageSize, in
 
 void sendUpgradeModeRequest (ordo::midi::MidiOutputPort& output, int productCode, UpgradeClock& clock)
 {
-    const int deviceId = deviceIdFor (productCode);
+    const auto quirks = upgradeQuirksFor (productCode);
+    const int deviceId = quirks.deviceId;
 
-    output.sendMessageNow (productCode == 26 || productCode == 81 ? shortUpgradeRequest (deviceId)
-                                                                  : longUpgradeRequest (deviceId));
+    output.sendMessageNow (quirks.request == UpgradeRequestForm::shortForm ? shortUpgradeRequest (deviceId)
+                                                                           : longUpgradeRequest (deviceId));
     output.sendMessageNow (leadInMessage());
     clock.sleep (2);
 
-    if (productCode >= 101 && productCode <= 104)
+    if (quirks.request == UpgradeRequestForm::longThenShort)
     {
         output.sendMessageNow (shortUpgradeRequest (deviceId));
         output.sendMessageNow (leadInMessage());
