@@ -43,7 +43,7 @@ TEST (DeviceSelectComponent, ListsInputsPreselectsTheFirstAndFollowsTheSelection
     ScopedFakePorts fake ({ "Other Synth", "Tastrobox 8 Vint", "Other Synth", " " }, { "Only an output" });
     orlo::DeviceSelectComponent chooser;
 
-    auto& box = chooser.getDeviceBox();
+    auto& box = chooser.getPortList();
     ASSERT_EQ (box.getNumItems(), 2);
     EXPECT_EQ (box.getItemText (0), "Other Synth");
     EXPECT_EQ (box.getItemId (0), 1);
@@ -62,9 +62,9 @@ TEST (DeviceSelectComponent, ListsInputsPreselectsTheFirstAndFollowsTheSelection
 
     EXPECT_EQ (chooser.getBounds(), juce::Rectangle<int> (0, 0, 300, 200));
     EXPECT_EQ (box.getBounds(), juce::Rectangle<int> (8, 76, 284, 24));
-    EXPECT_EQ (chooser.getOkButton().getBounds(), juce::Rectangle<int> (90, 160, 100, 30));
+    EXPECT_EQ (chooser.getConfirmButton().getBounds(), juce::Rectangle<int> (90, 160, 100, 30));
     EXPECT_EQ (chooser.getCancelButton().getBounds(), juce::Rectangle<int> (190, 160, 100, 30));
-    EXPECT_EQ (chooser.getOkButton().getButtonText(), "OK");
+    EXPECT_EQ (chooser.getConfirmButton().getButtonText(), "OK");
     EXPECT_EQ (chooser.getCancelButton().getButtonText(), "Cancel");
 }
 
@@ -73,7 +73,7 @@ TEST (DeviceSelectComponent, NoInputsGiveAnEmptyBoxAndAnEmptyName)
     ScopedFakePorts fake ({}, {});
     orlo::DeviceSelectComponent chooser;
 
-    EXPECT_EQ (chooser.getDeviceBox().getNumItems(), 0);
+    EXPECT_EQ (chooser.getPortList().getNumItems(), 0);
     EXPECT_EQ (chooser.getSelectedName(), "");
     EXPECT_TRUE (chooser.getSelectedProduct().isUnknown());
 }
@@ -91,7 +91,7 @@ TEST (DeviceSelectComponent, SaysSoAboveTheListWhenTheMidiSystemIsMissing)
     EXPECT_TRUE (chooser.getSystemNotice().isVisible());
     EXPECT_EQ (chooser.getSystemNotice().getText(), "No MIDI system: the ALSA sequencer /dev/snd/seq is missing");
     EXPECT_EQ (chooser.getSystemNotice().getBounds(), juce::Rectangle<int> (8, 8, 284, 60));
-    EXPECT_EQ (chooser.getDeviceBox().getNumItems(), 0);
+    EXPECT_EQ (chooser.getPortList().getNumItems(), 0);
 }
 
 TEST (FirmwareSelectComponent, OffersEntriesInDocumentOrderAndAddressesTheChosenOne)
@@ -139,10 +139,9 @@ TEST (DeviceSelectComponent, AMissingMidiSystemIsNamedInTheEmptyBox)
     fake.ports->unavailable = "the JACK server is not running";
     orlo::DeviceSelectComponent chooser;
 
-    EXPECT_EQ (chooser.getDeviceBox().getNumItems(), 0);
-    EXPECT_EQ (chooser.getDeviceBox().getTextWhenNothingSelected(), "No MIDI system: the JACK server is not running");
-    EXPECT_EQ (chooser.getDeviceBox().getTextWhenNoChoicesAvailable(),
-               "No MIDI system: the JACK server is not running");
+    EXPECT_EQ (chooser.getPortList().getNumItems(), 0);
+    EXPECT_EQ (chooser.getPortList().getTextWhenNothingSelected(), "No MIDI system: the JACK server is not running");
+    EXPECT_EQ (chooser.getPortList().getTextWhenNoChoicesAvailable(), "No MIDI system: the JACK server is not running");
     EXPECT_EQ (chooser.getSelectedName(), "");
 }
 
