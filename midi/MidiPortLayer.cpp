@@ -25,10 +25,7 @@ namespace
         juce::StringArray getInputNames() override { return {}; }
         juce::StringArray getOutputNames() override { return {}; }
         std::unique_ptr<MidiOutputPort> openOutput (const juce::String&) override { return nullptr; }
-        std::unique_ptr<MidiInputPort> openInput (const juce::String&, MidiInputCallback&) override
-        {
-            return nullptr;
-        }
+        std::unique_ptr<MidiInputPort> openInput (const juce::String&, MidiInputCallback&) override { return nullptr; }
         juce::Result checkAvailable() override
         {
             return reason.isEmpty() ? juce::Result::ok() : juce::Result::fail (reason);

@@ -54,8 +54,8 @@ void SettingsStore::writePending()
     // one. Not the toolkit's replaceWithData: on Windows its ReplaceFile, when it fails part-way,
     // can leave no file under the name at all.
     const auto data = settingsFileData (modes);
-    const auto written = writeFileWhole (file, [&data] (juce::OutputStream& out)
-                                         { return out.write (data.getData(), data.getSize()); });
+    const auto written =
+        writeFileWhole (file, [&data] (juce::OutputStream& out) { return out.write (data.getData(), data.getSize()); });
     if (written.wasOk())
         pending = false;
 }

@@ -105,7 +105,7 @@ TEST_F (SendCommand, ProductCodeFromTheOptionElseThePortNameElseTheSettings)
         }
         const auto settingsBefore = ordo::settingsFilePath().loadFileAsString();
 
-        ::setenv ("ORDO_VIRTUAL_DEVICE", c.port, 1);
+        ordo::test::setEnvironment ("ORDO_VIRTUAL_DEVICE", c.port);
         ordo::midi::setPortLayer (nullptr);
         juce::StringArray words { fixture ("reaper.ordo").getFullPathName(), "--port", c.port };
         if (c.product != nullptr)
@@ -118,7 +118,7 @@ TEST_F (SendCommand, ProductCodeFromTheOptionElseThePortNameElseTheSettings)
         // Used, never rewritten: sending a file does not make it the stored mapping.
         EXPECT_EQ (ordo::settingsFilePath().loadFileAsString(), settingsBefore);
     }
-    ::unsetenv ("ORDO_VIRTUAL_DEVICE");
+    ordo::test::unsetEnvironment ("ORDO_VIRTUAL_DEVICE");
 }
 
 TEST_F (SendCommand, FailuresAndUsageErrors)
