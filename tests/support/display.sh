@@ -10,7 +10,9 @@ ordo_start_display()
     local logs="$1" n=99 attempt started=""
     for attempt in 1 2 3 4 5; do
         while [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; do n=$((n + 1)); done
-        Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >"$logs/xvfb.log" 2>&1 &
+        # -noreset: by default the server resets when its last client leaves, and a client that
+        # connects meanwhile (openbox, right after the probe below) "fails to open the display".
+        Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp -noreset >"$logs/xvfb.log" 2>&1 &
         ORDO_XVFB_PID=$!
         # Its socket appears before it takes clients: wait until it answers a client.
         for _ in $(seq 1 200); do
@@ -35,15 +37,24 @@ ordo_start_display()
 
     # A window manager, as on any desktop: title bars, the focus handed back when a dialog closes,
     # and none of the X errors the toolkit provokes on a bare server.
-    openbox --sm-disable >"$logs/openbox.log" 2>&1 &
-    ORDO_WM_PID=$!
-    for _ in $(seq 1 100); do
-        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && return 0
-        kill -0 "$ORDO_WM_PID" 2>/dev/null || break
-        sleep 0.1
+    # Tried a few times: a display that has just answered one client may still refuse the next.
+    for attempt in 1 2 3; do
+        openbox --sm-disable >"$logs/openbox.log" 2>&1 &
+        ORDO_WM_PID=$!
+        for _ in $(seq 1 100); do
+            xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && return 0
+            kill -0 "$ORDO_WM_PID" 2>/dev/null || break
+            sleep 0.1
+        done
+        echo "openbox did not start on $DISPLAY (attempt $attempt); its log:" >&2
+        sed 's/^/    /' "$logs/openbox.log" >&2
+        kill "$ORDO_WM_PID" 2>/dev/null || true
+        wait "$ORDO_WM_PID" 2>/dev/null || true
+        ORDO_WM_PID=""
+        sleep 0.5
     done
-    echo "openbox did not start on $DISPLAY; its log:" >&2
-    sed 's/^/    /' "$logs/openbox.log" >&2
+    echo "openbox did not start; Xvfb's log:" >&2
+    sed 's/^/    /' "$logs/xvfb.log" >&2
     return 1
 }
 

@@ -32,8 +32,21 @@ geometry=$(xwininfo -id "$win" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {prin
 [ "$geometry" = "979x473" ] || e2e_fail "client area is $geometry, expected 979x473"
 e2e_screenshot editor-start "$win"
 
-# visible_windows: how many windows show, the pop-up menu's and its shadow's among them.
-visible_windows() { xdotool search --onlyvisible --name '' 2>/dev/null | wc -l; }
+# visible_windows [NAME]: how many windows show (by default all, the pop-up menu's and its
+# shadow's among them). A window that goes while xdotool looks at it ends xdotool with an X error
+# ("BadWindow"): that look is taken again.
+visible_windows()
+{
+    local found
+    for _ in 1 2 3 4 5; do
+        if found="$(xdotool search --onlyvisible --name "${1:-}" 2>/dev/null)"; then
+            printf '%s' "$found" | grep -c . || true
+            return 0
+        fi
+        sleep 0.1
+    done
+    echo 0
+}
 
 e2e_click "$win" "${pitch[@]}"
 before_popup="$(visible_windows)"
@@ -65,11 +78,11 @@ e2e_wait_json "$WINE_STATE" "s['transmissions'] == 1 and s['block'][18] == 0xE2 
 # first window comes back from being minimised.
 xdotool windowminimize --sync "$win"
 timeout 60 "$E2E_APP" --some-argument >"$E2E_TMP/second.log" 2>&1 || e2e_fail "the second start failed or hung"
-count=$(xdotool search --onlyvisible --name "^$E2E_TITLE\$" | wc -l)
+count=$(visible_windows "^$E2E_TITLE\$")
 for _ in $(seq 1 50); do
     [ "$count" = "1" ] && break
     sleep 0.1
-    count=$(xdotool search --onlyvisible --name "^$E2E_TITLE\$" | wc -l)
+    count=$(visible_windows "^$E2E_TITLE\$")
 done
 [ "$count" = "1" ] || e2e_fail "$count visible editor windows after a second start"
 kill -0 "$E2E_APP_PID" || e2e_fail "the first editor ended"

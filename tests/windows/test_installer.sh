@@ -36,9 +36,11 @@ e2e_log "installed in $folder, with its Start-menu entry and its Apps & features
 
 for program in vint-ordo vint-ordo-cli; do
     resources="$(python3 "$WINE_HERE/pe_resources.py" "$folder/$program.exe")"
-    echo "$resources" | grep -qx "icon 16 24 32 48 64 128 256" || e2e_fail "$program.exe: no program icon: $resources"
-    echo "$resources" | grep -qx "file version 1.18.0.0" || e2e_fail "$program.exe: file version: $resources"
-    echo "$resources" | grep -qx "ProductVersion 1.18" || e2e_fail "$program.exe: product version: $resources"
+    # (Not echo piped into grep -q: grep leaves at the first match, and the echo that then meets
+    # a closed pipe fails the pipeline.)
+    grep -qx "icon 16 24 32 48 64 128 256" <<<"$resources" || e2e_fail "$program.exe: no program icon: $resources"
+    grep -qx "file version 1.18.0.0" <<<"$resources" || e2e_fail "$program.exe: file version: $resources"
+    grep -qx "ProductVersion 1.18" <<<"$resources" || e2e_fail "$program.exe: product version: $resources"
     # Nothing but Windows' own libraries.
     imports="$(x86_64-w64-mingw32-objdump -p "$folder/$program.exe" | sed -n 's/^\tDLL Name: //p' | tr 'A-Z' 'a-z' | sort | tr '\n' ' ')"
     for dll in $imports; do
