@@ -1,9 +1,11 @@
 #include "app/BrowserLaunch.h"
 
+#if ! JUCE_WINDOWS
 #include <cerrno>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
+#endif
 
 namespace ordo
 {
@@ -16,6 +18,14 @@ juce::StringArray defaultBrowserPrograms()
              "opera",         "konqueror" };
 }
 
+#if JUCE_WINDOWS
+bool openInBrowser (const juce::String& address, const juce::StringArray&)
+{
+    // Windows hands the address to the user's browser itself (ShellExecute): no process of ours
+    // is left to wait for.
+    return juce::Process::openDocument (address, {});
+}
+#else
 bool openInBrowser (const juce::String& address, const juce::StringArray& programs)
 {
     // The address and the programs reach the shell as arguments, so no character of theirs is
@@ -55,6 +65,7 @@ bool openInBrowser (const juce::String& address, const juce::StringArray& progra
     }
     return WIFEXITED (status) && WEXITSTATUS (status) == 0;
 }
+#endif
 
 void BrowserLinkButton::clicked()
 {

@@ -16,7 +16,8 @@ juce::StringArray defaultBrowserPrograms();
     The toolkit's own launch forks a shell that nothing waits for, so that shell stays a zombie
     for as long as the program runs, at once on a machine without a browser. Here the shell is a
     grandchild: the child that starts it ends straight away and is waited for (a moment, on the
-    message thread), and the shell, now the system's, is reaped by it.
+    message thread), and the shell, now the system's, is reaped by it. On Windows the system's
+    own browser launch is used, and the programs are not tried.
 */
 bool openInBrowser (const juce::String& address, const juce::StringArray& programs = defaultBrowserPrograms());
 

@@ -4,8 +4,54 @@
 #include <cerrno>
 #include <ctime>
 
+#ifdef _WIN32
+#include <algorithm>
+#include <windows.h>
+#endif
+
 namespace ordo::cli
 {
+
+#ifdef _WIN32
+
+namespace
+{
+    // The console calls its control handlers on a thread of its own; setting an event is safe there.
+    std::atomic<HANDLE> waitingOn { nullptr };
+
+    BOOL WINAPI onConsoleEnd (DWORD kind)
+    {
+        if (kind != CTRL_C_EVENT && kind != CTRL_BREAK_EVENT && kind != CTRL_CLOSE_EVENT)
+            return FALSE;
+        const auto event = waitingOn.load();
+        return event != nullptr && ::SetEvent (event) ? TRUE : FALSE;
+    }
+} // namespace
+
+EndSignalWait::EndSignalWait()
+    : arrived (::CreateEventW (nullptr, TRUE, FALSE, nullptr))
+{
+    waitingOn = static_cast<HANDLE> (arrived);
+    ::SetConsoleCtrlHandler (onConsoleEnd, TRUE);
+}
+
+EndSignalWait::~EndSignalWait()
+{
+    ::SetConsoleCtrlHandler (onConsoleEnd, FALSE);
+    waitingOn = nullptr;
+    if (arrived != nullptr)
+        ::CloseHandle (static_cast<HANDLE> (arrived));
+}
+
+bool EndSignalWait::wait (long long timeoutMs)
+{
+    if (arrived == nullptr)
+        return false;
+    const auto limit = timeoutMs < 0 ? INFINITE : (DWORD) std::min<long long> (timeoutMs, INFINITE - 1);
+    return ::WaitForSingleObject (static_cast<HANDLE> (arrived), limit) == WAIT_OBJECT_0;
+}
+
+#else
 
 namespace
 {
@@ -70,5 +116,7 @@ bool EndSignalWait::wait (long long timeoutMs)
             return false;
     }
 }
+
+#endif
 
 } // namespace ordo::cli

@@ -1,7 +1,9 @@
 #pragma once
 
+#ifndef _WIN32
 #include <semaphore.h>
 #include <signal.h>
+#endif
 
 namespace ordo::cli
 {
@@ -11,6 +13,9 @@ namespace ordo::cli
     stopped ends as it would have ended by itself (its ports closed, status 0). While one lives
     those two signals only end its wait; the handlers before it come back when it goes. One at a
     time in a process: signal handlers are the process's.
+
+    Windows has no such signals for a console program: there Ctrl+C, Ctrl+Break and the console
+    window closing end the wait (a console control handler), as SIGINT and SIGTERM do here.
 */
 class EndSignalWait
 {
@@ -25,6 +30,9 @@ public:
     EndSignalWait& operator= (const EndSignalWait&) = delete;
 
 private:
+#ifdef _WIN32
+    void* arrived = nullptr; // the event the console control handler sets
+#else
     sem_t arrived;
     struct sigaction previousInterrupt
     {
@@ -32,6 +40,7 @@ private:
     struct sigaction previousTerminate
     {
     };
+#endif
 };
 
 } // namespace ordo::cli

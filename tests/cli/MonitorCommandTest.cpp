@@ -13,6 +13,10 @@
 #include <thread>
 #include <unistd.h>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 namespace
 {
 struct Output
@@ -131,7 +135,12 @@ TEST_F (MonitorCommand, WithoutStoredSettingsItNamesByTheBuiltInMapping)
 
 TEST_F (MonitorCommand, EndsWithSuccessOnSigterm)
 {
+    // Windows' console has Ctrl+C where Linux has SIGTERM.
+#ifdef _WIN32
+    auto stopper = onceListening ([] { ::GenerateConsoleCtrlEvent (CTRL_C_EVENT, 0); });
+#else
     auto stopper = onceListening ([] { ::kill (::getpid(), SIGTERM); });
+#endif
     const auto result = runTool ({ "monitor", "--port", "Tastrobox 5 Vint" });
     stopper.join();
 

@@ -8,7 +8,15 @@
 #  - SecureCatalogue: it trusts a private test authority by binding its certificate over Linux's
 #    certificate bundle in a mount namespace of its own; Windows' HTTP library reads Windows'
 #    certificate store.
-set(ORDO_LINUX_ONLY_TESTS ":SecureCatalogue.*")
+#  - BrowserLaunch's process tests: they look for zombie children in /proc and start a shell script
+#    as the browser; on Windows the system starts the browser (ShellExecute), and no process of the
+#    program's is left to reap. The About box's link is tested there too.
+#  - MonitorCommand.EndsWithSuccessOnSigterm: Windows has no SIGTERM; there Ctrl+C ends the wait,
+#    through the console, and a test program run by ctest under Wine has no console to send it.
+set(ORDO_LINUX_ONLY_TESTS
+    ":SecureCatalogue.*:BrowserLaunch.TheBrowserGetsTheAddressAsItIsAndNoProcessIsLeftBehind"
+    ":BrowserLaunch.WithoutABrowserNoProcessIsLeftBehind:MonitorCommand.EndsWithSuccessOnSigterm")
+string(JOIN "" ORDO_LINUX_ONLY_TESTS ${ORDO_LINUX_ONLY_TESTS})
 
 gtest_discover_tests(ordo_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
                      TEST_FILTER "-${ORDO_WINDOWED_SUITES}${ORDO_LINUX_ONLY_TESTS}"
