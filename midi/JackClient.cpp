@@ -83,7 +83,7 @@ struct JackClient::Native
     static int process (jack_nframes_t frames, void* arg)
     {
         auto* self = static_cast<Native*> (arg);
-        Cycle cycle (frames, jack_last_frame_time (self->client));
+        Cycle cycle (frames, jack_last_frame_time (self->client), (double) jack_get_sample_rate (self->client));
         if (! self->detached && self->listeners.realtime != nullptr)
             self->listeners.realtime->processCycle (cycle);
         return 0;
@@ -291,6 +291,11 @@ juce::StringArray JackClient::otherClientsMidiPorts (bool outputs) const
 uint32_t JackClient::framesNow() const noexcept
 {
     return jack_frame_time (native->client);
+}
+
+size_t JackClient::midiBufferBytes() const
+{
+    return jack_port_type_get_buffer_size (native->client, JACK_DEFAULT_MIDI_TYPE);
 }
 
 double JackClient::periodMicroseconds() const

@@ -75,15 +75,20 @@ public:
         /** The server's frame clock at the start of this period (see JackClient::framesNow()). */
         uint32_t startFrame() const noexcept { return start; }
 
-        Cycle (uint32_t frameCount, uint32_t startFrame)
+        /** Frames per second. */
+        double frameRate() const noexcept { return rate; }
+
+        Cycle (uint32_t frameCount, uint32_t startFrame, double framesPerSecond)
             : frames (frameCount)
             , start (startFrame)
+            , rate (framesPerSecond)
         {
         }
 
     private:
         uint32_t frames;
         uint32_t start;
+        double rate;
     };
 
     /** Runs on the server's real-time thread once per period. */
@@ -134,6 +139,9 @@ public:
 
     /** The period length in microseconds. */
     double periodMicroseconds() const;
+
+    /** The size of a MIDI port's buffer for one period, in bytes. */
+    size_t midiBufferBytes() const;
 
     /** The server's frame clock now, estimated between periods; any thread may ask, nothing waits. */
     uint32_t framesNow() const noexcept;

@@ -2,6 +2,7 @@
 
 #include "midi/EventSplitter.h"
 #include "midi/MessageRing.h"
+#include "midi/OutputScheduler.h"
 
 #include <algorithm>
 
@@ -24,27 +25,19 @@ namespace
         return juce::Time::getMillisecondCounterHiRes();
     }
 
-    /**
-        Where in this period a message goes. One sent during the period before goes at the same
-        point of this one: a period late, but as far from its neighbours as it was sent, so the
-        pauses a sender makes between messages reach the other end. One that has waited longer
-        (a full period, a connection not live yet) or that was sent in this very period goes at
-        once. Never before the message ahead of it.
-    */
-    uint32_t offsetInPeriod (JackSession::FrameStamp stamp, const JackClient::Cycle& cycle, uint32_t previous) noexcept
+    JackSession::SendStamp sendStampNow()
     {
-        const auto frames = cycle.frameCount();
-        const auto age = (int32_t) (cycle.startFrame() - stamp); // the clock wraps; the difference does not
-        const uint32_t wanted = age > 0 && (uint32_t) age < frames ? frames - (uint32_t) age : 0;
-        return std::max (wanted, previous);
+        using namespace std::chrono;
+        return (JackSession::SendStamp) duration_cast<microseconds> (steady_clock::now().time_since_epoch()).count();
     }
 } // namespace
 
 struct JackSession::OutputSlot
 {
-    OutputSlot (JackClient::Port* p, juce::String destination)
+    OutputSlot (JackClient::Port* p, juce::String destination, size_t bytesPerPeriod)
         : port (p)
         , name (std::move (destination))
+        , schedule (bytesPerPeriod)
     {
     }
 
@@ -56,9 +49,11 @@ struct JackSession::OutputSlot
     RealtimeSignal roomMade;
     int index = -1;
     std::atomic<uint64_t> openedAtCycle { 0 };
-    // The real-time thread's: periods seen with the connection in the graph, and whether events may go.
+    // The real-time thread's: periods seen with the connection in the graph, whether events may
+    // go, and where they go.
     int periodsConnected = 0;
     bool connectionLive = false;
+    OutputScheduler schedule;
 };
 
 struct JackSession::InputSlot
@@ -160,6 +155,7 @@ std::shared_ptr<JackSession> JackSession::open (const juce::String& clientName, 
 
     raw->portsChanged = std::move (portsChanged);
     raw->name = clientName;
+    raw->bytesPerPeriod = OutputScheduler::budgetFor (raw->client->midiBufferBytes());
     raw->watchedSinceMs = nowMs();
     raw->deliveryThread = std::thread ([raw] { raw->deliverLoop(); });
     raw->housekeepingThread = std::thread ([raw] { raw->housekeepingLoop(); });
@@ -232,7 +228,7 @@ std::unique_ptr<MidiOutputPort> JackSession::openOutput (const std::shared_ptr<J
         auto* port = self.client->registerPort ("out-" + juce::String (self.nextPortNumber++), false);
         if (port == nullptr)
             return nullptr;
-        slot = new OutputSlot (port, destination);
+        slot = new OutputSlot (port, destination, self.bytesPerPeriod);
         slot->index = (int) std::distance (self.outputs.begin(), vacant);
         slot->openedAtCycle = self.cycles.load();
         // In the period's work before it is connected, so that its buffer is always this period's.
@@ -282,7 +278,7 @@ void JackSession::send (OutputSlot& slot, const uint8_t* data, size_t size)
 {
     const std::lock_guard<std::mutex> lock (slot.producer);
     SendProgress progress { cycles.load(), nowMs() };
-    stage (slot, alive ? client->framesNow() : 0, data, size, progress);
+    stage (slot, sendStampNow(), data, size, progress);
     slot.queue.publish();
 }
 
@@ -292,16 +288,16 @@ void JackSession::send (OutputSlot& slot, const juce::MidiBuffer& block)
     // one period rather than split at whatever point that thread came by.
     const std::lock_guard<std::mutex> lock (slot.producer);
     SendProgress progress { cycles.load(), nowMs() };
-    const FrameStamp stamp = alive ? client->framesNow() : 0;
+    const SendStamp stamp = sendStampNow();
     for (const auto metadata : block)
         if (! stage (slot, stamp, metadata.data, (size_t) metadata.numBytes, progress))
             break;
     slot.queue.publish();
 }
 
-bool JackSession::stage (OutputSlot& slot, FrameStamp stamp, const uint8_t* data, size_t size, SendProgress& progress)
+bool JackSession::stage (OutputSlot& slot, SendStamp stamp, const uint8_t* data, size_t size, SendProgress& progress)
 {
-    if (size == 0 || size + sizeof (FrameStamp) > slot.queue.largestMessage())
+    if (size == 0 || size + sizeof (SendStamp) > slot.queue.largestMessage())
         return true; // larger than any period could carry
 
     while (! slot.queue.stage (reinterpret_cast<const uint8_t*> (&stamp), sizeof (stamp), data, size))
@@ -487,6 +483,7 @@ void JackSession::processCycle (JackClient::Cycle& cycle) noexcept
             continue;
 
         auto out = cycle.output (slot->port);
+        slot->schedule.beginPeriod (cycle.startFrame(), cycle.frameCount(), cycle.frameRate());
 
         // A connection takes effect at the start of a later period, and the order in which the
         // server runs the clients follows it only one period after that: until then a peer may
@@ -501,13 +498,21 @@ void JackSession::processCycle (JackClient::Cycle& cycle) noexcept
                 continue;
         }
 
-        uint32_t offset = 0;
         while (const size_t stamped = slot->queue.nextSize())
         {
-            FrameStamp stamp = 0;
+            SendStamp stamp = 0;
             slot->queue.peek (reinterpret_cast<uint8_t*> (&stamp), sizeof (stamp));
-            offset = offsetInPeriod (stamp, cycle, offset);
-            auto* room = out.reserve (stamped - sizeof (stamp), offset);
+            const size_t size = stamped - sizeof (stamp);
+            const auto placement = slot->schedule.place (stamp, size);
+            if (placement.kind == OutputScheduler::Placement::Kind::never)
+            {
+                slot->queue.skip(); // no period can carry it
+                continue;
+            }
+            if (placement.kind == OutputScheduler::Placement::Kind::later)
+                break;
+
+            auto* room = out.reserve (size, placement.offset);
             if (room == nullptr)
             {
                 if (out.isEmpty())
@@ -515,6 +520,7 @@ void JackSession::processCycle (JackClient::Cycle& cycle) noexcept
                 break;                  // the rest goes in the next period
             }
             slot->queue.read (room, sizeof (stamp));
+            slot->schedule.placed (stamp, placement.offset, size);
         }
         if (slot->senderWaiting.load())
             slot->roomMade.post();
