@@ -2,9 +2,11 @@
 
 #include <jack/jack.h>
 #include <jack/midiport.h>
+#include <jack/session.h>
 
 #include <atomic>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <thread>
@@ -14,6 +16,18 @@ namespace ordo::midi
 {
 
 const char* const noJackServerText = "the JACK server is not running";
+
+juce::String clientPropertiesWithRawMidi (const juce::String& userProperties)
+{
+    static const juce::String ours = "jack.fix-midi-events = false";
+    const auto user = userProperties.trim();
+    if (user.isEmpty())
+        return "{ " + ours + " }";
+    // The properties are one object, its braces optional; a key given twice takes the later value.
+    if (user.startsWithChar ('{') && user.endsWithChar ('}'))
+        return user.dropLastCharacters (1).trimEnd() + " " + ours + " }";
+    return user + " " + ours;
+}
 
 namespace
 {
@@ -57,16 +71,64 @@ namespace
         return taken;
     }
 
+    juce::String takenNameText (const juce::String& name)
+    {
+        return "a JACK client named \"" + name + "\" is running already";
+    }
+
     juce::String describeFailure (jack_status_t status, const juce::String& name, bool exactName)
     {
         if ((status & JackServerFailed) != 0)
             return noJackServerText;
         if ((status & JackNameNotUnique) != 0 || (exactName && isClientNameTaken (name)))
-            return "a JACK client named \"" + name + "\" is running already";
+            return takenNameText (name);
         if ((status & JackServerError) != 0)
             return "the JACK server did not answer the client \"" + name + "\"";
         return "the JACK server refused the client \"" + name + "\" (status 0x" +
                juce::String::toHexString ((int) status) + ")";
+    }
+    /**
+        The name the server knows the client by. PipeWire gives a client whose name is taken a
+        name of its own ("name-35") even when asked for the exact name, and answers the client
+        itself with the name it asked for: only the server's list by identity tells.
+    */
+    juce::String nameOnServer (jack_client_t* client)
+    {
+        juce::String result;
+        if (char* uuid = jack_client_get_uuid (client))
+        {
+            if (char* name = jack_get_client_name_by_uuid (client, uuid))
+            {
+                result = juce::String::fromUTF8 (name);
+                jack_free (name);
+            }
+            jack_free (uuid);
+        }
+        return result;
+    }
+
+    /**
+        Opens a client with PIPEWIRE_PROPS carrying our properties, read by PipeWire's JACK library
+        as the client opens (jackd2's ignores it). The variable is ours for the call only, under
+        a lock, so that nothing else the process starts or opens inherits it.
+    */
+    jack_client_t* openWithRawMidi (const juce::String& name, jack_options_t options, jack_status_t& status)
+    {
+        static std::mutex environment;
+        const std::lock_guard<std::mutex> lock (environment);
+
+        constexpr const char* variable = "PIPEWIRE_PROPS";
+        const char* previous = std::getenv (variable);
+        const bool hadPrevious = previous != nullptr;
+        const juce::String user = hadPrevious ? juce::String::fromUTF8 (previous) : juce::String();
+
+        ::setenv (variable, clientPropertiesWithRawMidi (user).toRawUTF8(), 1);
+        auto* client = jack_client_open (name.toRawUTF8(), options, &status);
+        if (hadPrevious)
+            ::setenv (variable, user.toRawUTF8(), 1);
+        else
+            ::unsetenv (variable);
+        return client;
     }
 } // namespace
 
@@ -184,12 +246,22 @@ std::unique_ptr<JackClient> JackClient::open (const juce::String& name, bool exa
                 break;
             std::this_thread::sleep_for (std::chrono::milliseconds (20));
         }
-        client = jack_client_open (name.toRawUTF8(), options, &status);
+        client = openWithRawMidi (name, options, status);
     }
     if (client == nullptr)
     {
         error = describeFailure (status, name, exactName);
         return nullptr;
+    }
+    if (exactName)
+    {
+        const auto given = nameOnServer (client);
+        if (given.isNotEmpty() && given != name)
+        {
+            jack_client_close (client);
+            error = takenNameText (name);
+            return nullptr;
+        }
     }
 
     auto state = std::make_unique<Native>();

@@ -114,6 +114,9 @@ public:
         Joins the server as a client of this name. With exactName a client of that name must not
         exist yet; otherwise the server may add a number to make it unique. nullptr, with the
         reason in `error`, when there is no server or it refuses the client.
+
+        The client receives every MIDI event as it was sent, on PipeWire too, whose JACK library
+        would otherwise turn a note-on with velocity 0 into a note-off with velocity 64.
     */
     static std::unique_ptr<JackClient> open (const juce::String& name, bool exactName, Listeners listeners,
                                              juce::String& error);
@@ -157,5 +160,11 @@ private:
 
 /** The text for a server that cannot be reached. */
 extern const char* const noJackServerText;
+
+/**
+    The client properties (PIPEWIRE_PROPS) our clients open with: the user's own, then ours,
+    which win. Ours ask PipeWire's JACK library to hand incoming events over as they were sent.
+*/
+juce::String clientPropertiesWithRawMidi (const juce::String& userProperties);
 
 } // namespace ordo::midi

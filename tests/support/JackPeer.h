@@ -2,6 +2,7 @@
 
 #include "midi/JackClient.h"
 #include "midi/MessageRing.h"
+#include "midi/OutputScheduler.h"
 
 #include <atomic>
 #include <mutex>
@@ -14,7 +15,7 @@ namespace ordo::test
 /**
     Another client on the server with one MIDI input "in" and one output "out": it records
     every event it receives, whole and in order, and sends what the test queues, as much per
-    period as the period takes.
+    period as the server carries.
 */
 class JackPeer : private midi::JackClient::RealtimeHandler
 {
@@ -30,6 +31,7 @@ public:
             return;
         in = client->registerPort ("in", true);
         out = client->registerPort ("out", false);
+        budget = midi::OutputScheduler::budgetFor (client->midiBufferBytes());
         client->activate();
     }
 
@@ -85,9 +87,11 @@ private:
         }
 
         auto output = cycle.output (out);
+        size_t used = 0;
         while (const size_t size = outgoing.nextSize())
         {
-            auto* room = output.reserve (size);
+            used += midi::OutputScheduler::costOf (size);
+            auto* room = used <= budget ? output.reserve (size) : nullptr;
             if (room == nullptr)
                 break;
             outgoing.read (room);
@@ -98,6 +102,7 @@ private:
     std::unique_ptr<midi::JackClient> client;
     midi::JackClient::Port* in = nullptr;
     midi::JackClient::Port* out = nullptr;
+    size_t budget = 0;
     midi::MessageRing incoming { 1 << 22 };
     midi::MessageRing outgoing { 1 << 22 };
     std::mutex mutex;
