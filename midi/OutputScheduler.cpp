@@ -15,6 +15,9 @@ namespace
     // event in 12 bytes (plus its bytes beyond four), so this budget stays below its limit too.
     constexpr size_t sequenceHeaderBytes = 16;
     constexpr size_t eventHeaderBytes = 16;
+
+    // A pause up to this long is kept in full even when the periods are shorter.
+    constexpr double shortPauseMicroseconds = 2000.0;
 } // namespace
 
 size_t OutputScheduler::budgetFor (size_t portBufferBytes) noexcept
@@ -43,6 +46,16 @@ void OutputScheduler::beginPeriod (uint32_t startFrame, uint32_t frames, double 
     bytesUsed = 0;
 }
 
+double OutputScheduler::pauseToKeep (uint64_t sentMicroseconds) const noexcept
+{
+    // In whole frames: never longer than the sender's pause, at most a frame shorter.
+    const auto pause = sentMicroseconds > lastSentMicroseconds ? sentMicroseconds - lastSentMicroseconds : 0;
+    const auto frames = std::floor ((double) pause * framesPerSecond / 1.0e6);
+    const auto longestKept =
+        std::max ((double) periodFrames, std::floor (shortPauseMicroseconds * framesPerSecond / 1.0e6));
+    return std::min (frames, longestKept);
+}
+
 OutputScheduler::Placement OutputScheduler::place (uint64_t sentMicroseconds, size_t size) const noexcept
 {
     const auto cost = costOf (size);
@@ -53,10 +66,8 @@ OutputScheduler::Placement OutputScheduler::place (uint64_t sentMicroseconds, si
     if (! anyPlaced)
         return { Placement::Kind::now, 0 };
 
-    // The pause the sender made, in whole frames: never longer than it was, at most a frame
-    // shorter. It ends where it ends, counted from the message ahead, in this period's frames.
-    const auto pause = sentMicroseconds > lastSentMicroseconds ? sentMicroseconds - lastSentMicroseconds : 0;
-    const double end = (double) (lastFrame - periodStart) + std::floor ((double) pause * framesPerSecond / 1.0e6);
+    // Where the pause ends, counted from the message ahead, in this period's frames.
+    const double end = (double) (lastFrame - periodStart) + pauseToKeep (sentMicroseconds);
     if (end >= (double) periodFrames)
         return { Placement::Kind::later, 0 };
     return { Placement::Kind::now, end > 0 ? (uint32_t) end : 0u };

@@ -7,19 +7,24 @@ namespace ordo::midi
 {
 
 /**
-    Decides where in a server's periods the messages of one output go, so that every pause a
-    sender makes between two messages reaches the far end at least as long as it was made (to
-    within one frame, the clock's resolution), however late the sender or the period's own
-    thread wakes up. A message goes at the start of the first period that sees it, unless the
-    pause before it, counted from where the message ahead of it went, ends later: then at the
-    end of that pause. So a message that had to wait (for a full period, for a connection, for
-    a sender that was late) adds latency, never bunches with the one ahead, and the latency
-    goes again at the next pause long enough to absorb it.
+    Decides where in a server's periods the messages of one output go, so that every short
+    pause a sender makes between two messages reaches the far end at least as long as it was
+    made (to within one frame), however late the sender or the period's own thread wakes up. A
+    message goes at the start of the first period that finds it, unless the pause before it,
+    counted from where the message ahead of it went, ends later: then at the end of that pause.
+    So a message that had to wait (for a full period, for a connection, for a late sender) adds
+    latency and never bunches with the one ahead.
 
-    It also keeps each period within what a server carries on one port. One server drops every
-    event of a period when they do not fit its transport, while taking each of them without an
-    error: the budget counts each event as that transport does, which is more than any server's
-    own buffer takes for it.
+    Short means up to a period, and never less than 2 ms (the longest pause the program makes
+    without waiting for an answer). A longer pause is kept at least that long, and the latency
+    the output took on goes again within it: such a pause is the wait for an answer, or counted
+    from one, and the far end measures it from its answer, not from our last message. Kept in
+    full, latency once taken on would stay for good and lengthen every exchange after it.
+
+    It also keeps each period within what a server carries on one port. PipeWire's JACK library
+    drops every event of a period that does not fit its transport, while taking each of them
+    without an error: the budget counts each event as that transport does, which is more than
+    jackd2's buffer takes for it.
 
     Pure arithmetic: it never waits, locks or allocates, so the server's real-time thread uses it.
 */
@@ -35,9 +40,9 @@ public:
     explicit OutputScheduler (size_t bytesPerPeriod) noexcept;
 
     /**
-        Starts a period of `frames` frames that begins at `startFrame` of the server's frame clock
-        (which wraps), running at `frameRate` frames per second. Called for every period, whether
-        or not anything is sent in it.
+        Starts a period of `frames` frames that begins at `startFrame` of the server's frame clock,
+        running at `frameRate` frames per second. Called for every period, whether or not anything
+        is sent in it.
     */
     void beginPeriod (uint32_t startFrame, uint32_t frames, double frameRate) noexcept;
 
@@ -60,6 +65,9 @@ public:
     void placed (uint64_t sentMicroseconds, uint32_t offset, size_t size) noexcept;
 
 private:
+    /** The pause before a message sent at `sentMicroseconds` that the period must keep, in frames. */
+    double pauseToKeep (uint64_t sentMicroseconds) const noexcept;
+
     const size_t budget;
 
     // The period, on a frame clock of our own that does not wrap.

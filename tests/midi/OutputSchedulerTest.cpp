@@ -9,7 +9,6 @@ using ordo::midi::OutputScheduler;
 
 namespace
 {
-constexpr uint32_t frames = 256;  // per period
 constexpr double rate = 48000.0;  // 48 frames per millisecond
 constexpr int64_t notPlaced = -1; // still queued when the periods ran out
 constexpr int64_t dropped = -2;   // no period could ever carry it
@@ -27,6 +26,7 @@ struct Periods
     std::vector<uint32_t> periodStarts;
     std::vector<Message> messages;
     int firstLivePeriod = 0; // the periods before it only pass (a connection not live yet)
+    uint32_t frames = 256;   // per period
     size_t budget = OutputScheduler::budgetFor (32768);
 
     std::vector<int64_t> go() const
@@ -63,17 +63,21 @@ struct Periods
     }
 };
 
-std::vector<uint32_t> regularPeriods (int count, uint32_t first = 0)
+std::vector<uint32_t> regularPeriods (int count, uint32_t frames = 256)
 {
     std::vector<uint32_t> starts;
     for (int i = 0; i < count; ++i)
-        starts.push_back (first + (uint32_t) i * frames);
+        starts.push_back ((uint32_t) i * frames);
     return starts;
 }
 
-/** Every pause on the wire at least as long as the sender made it, to within a frame; never out of order. */
+/**
+    Every pause on the wire at least as long as the sender made it, to within a frame, up to a
+    period (and never less than 2 ms); a longer one at least that long. Never out of order.
+*/
 void expectPausesKept (const Periods& run, const std::vector<int64_t>& where, const char* name)
 {
+    const double longestKept = std::max ((double) run.frames, 2.0 * rate / 1000.0);
     int64_t previous = -1;
     for (size_t i = 0; i < where.size(); ++i)
     {
@@ -81,9 +85,9 @@ void expectPausesKept (const Periods& run, const std::vector<int64_t>& where, co
             continue;
         if (previous >= 0)
         {
-            const auto pause = run.messages[i].sentMicroseconds - run.messages[previous].sentMicroseconds;
-            EXPECT_GE (where[i] - where[previous], (int64_t) std::floor (pause * rate / 1.0e6))
-                << name << ", message " << i;
+            const auto pause = run.messages[i].sentMicroseconds - run.messages[(size_t) previous].sentMicroseconds;
+            const auto kept = std::min (std::floor ((double) pause * rate / 1.0e6), longestKept);
+            EXPECT_GE ((double) (where[i] - where[(size_t) previous]), kept) << name << ", message " << i;
         }
         previous = (int64_t) i;
     }
@@ -109,7 +113,7 @@ std::vector<T> joined (std::initializer_list<std::vector<T>> parts)
 }
 } // namespace
 
-TEST (OutputScheduler, KeepsEveryPauseHoweverLateTheMessagesAreFound)
+TEST (OutputScheduler, KeepsEveryShortPauseHoweverLateTheMessagesAreFound)
 {
     struct Case
     {
@@ -137,8 +141,11 @@ TEST (OutputScheduler, KeepsEveryPauseHoweverLateTheMessagesAreFound)
           { 768, 864, 864, 912, 912 } },
         { "a period the server skipped", { { 0, 512, 768 }, { { 0, 0 }, { 1, 1000 }, { 1, 2000 } } }, { 0, 512, 560 } },
         { "the server's frame clock wraps",
-          { { 0xFFFFFF00u, 0, 256 }, { { 0, 0 }, { 0, 6000 }, { 1, 7000 } } },
-          { 0, 288, 336 } },
+          { { 0xFFFFFF00u, 0, 256 }, { { 0, 0 }, { 0, 5000 }, { 0, 6000 } } },
+          { 0, 240, 288 } },
+        { "periods shorter than 2 ms keep a 2 ms pause in full",
+          { regularPeriods (5, 64), { { 1, 0 }, { 1, 2000 }, { 1, 3000 } }, 0, 64 },
+          { 64, 160, 208 } },
     };
 
     for (const auto& c : cases)
@@ -149,17 +156,27 @@ TEST (OutputScheduler, KeepsEveryPauseHoweverLateTheMessagesAreFound)
     }
 }
 
-TEST (OutputScheduler, ABurstFillsPeriodsInTurnAndLatencyGoesAtTheNextLongPause)
+TEST (OutputScheduler, ALongPauseGivesBackTheLatencyTheOutputTookOn)
 {
-    // 2,000 messages handed over at once: as many as a period carries, the rest in the next.
-    // A message 1 ms after them keeps its pause from where the last of them went; one whose
-    // pause ends before the period that finds it goes at that period's start: the burst's
-    // latency is gone.
-    Periods run { regularPeriods (6),
-                  joined<Message> ({ burst (2000, 1, 50000), { { 2, 51000 }, { 2, 51010 }, { 4, 56010 } } }) };
-    const auto where = run.go();
-    EXPECT_EQ (where, joined<int64_t> ({ repeated (1364, 256), repeated (636, 512), { 560, 560, 1024 } }));
-    expectPausesKept (run, where, "burst");
+    // Held three periods until the connection was live: the answer's wait (20 ms) absorbs that,
+    // and the next message goes at the start of the period that finds it.
+    Periods held { regularPeriods (6), { { 0, 0 }, { 4, 20000 }, { 4, 21000 } }, 3 };
+    EXPECT_EQ (held.go(), (std::vector<int64_t> { 768, 1024, 1072 }));
+    expectPausesKept (held, held.go(), "held");
+
+    // 2,000 messages handed over at once: as many as a period carries, the rest in the next. A
+    // message 1 ms after them keeps its pause from where the last of them went; one whose pause
+    // ends before the period that finds it goes at that period's start.
+    Periods burst1 { regularPeriods (6),
+                     joined<Message> ({ burst (2000, 1, 50000), { { 2, 51000 }, { 2, 51010 }, { 4, 56010 } } }) };
+    EXPECT_EQ (burst1.go(), joined<int64_t> ({ repeated (1364, 256), repeated (636, 512), { 560, 560, 1024 } }));
+    expectPausesKept (burst1, burst1.go(), "burst");
+
+    // Far behind (a burst of three periods): a pause of 20 ms is kept one period long.
+    Periods behind { regularPeriods (6), joined<Message> ({ burst (3000, 1, 50000), { { 2, 70000 } } }) };
+    EXPECT_EQ (behind.go(),
+               joined<int64_t> ({ repeated (1364, 256), repeated (1364, 512), repeated (272, 768), { 1024 } }));
+    expectPausesKept (behind, behind.go(), "behind");
 }
 
 TEST (OutputScheduler, APeriodCarriesWhatTheServersTransportCarriesAndNoMore)
