@@ -5,6 +5,7 @@
 #include "midi/OutputScheduler.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace ordo::midi
 {
@@ -19,6 +20,15 @@ namespace
     constexpr double stallLimitMs = 2000.0;
     // How many periods a new output waits at most for its connection to reach the server's graph.
     constexpr uint64_t connectionPeriodsLimit = 100;
+
+    // A held block waits in its output's queue behind a gate: an entry with this stamp, whose
+    // bytes say which hold it belongs to and how many messages follow it.
+    constexpr JackSession::SendStamp gateStamp = ~(JackSession::SendStamp) 0;
+    struct Gate
+    {
+        uint64_t hold;
+        uint32_t messages;
+    };
 
     double nowMs()
     {
@@ -54,6 +64,24 @@ struct JackSession::OutputSlot
     int periodsConnected = 0;
     bool connectionLive = false;
     OutputScheduler schedule;
+
+    // The block held until an answer (holdUntilAnswer): holds are numbered; the gate of the
+    // latest opens once `released` reaches its number, and is passed over with its messages
+    // once `dropped` does. The real-time thread releases it when the input receives the answer.
+    struct Hold
+    {
+        std::atomic<uint64_t> armed { 0 };
+        std::atomic<uint64_t> released { 0 };
+        std::atomic<uint64_t> dropped { 0 };
+        std::atomic<AnswerTest> isAnswer { nullptr };
+        std::atomic<const InputSlot*> input { nullptr }; // only ever compared, never followed
+
+        bool waiting() const noexcept
+        {
+            const auto number = armed.load();
+            return released.load() < number && dropped.load() < number;
+        }
+    } hold;
 };
 
 struct JackSession::InputSlot
@@ -97,6 +125,10 @@ namespace
 
         void sendBlockOfMessagesNow (const juce::MidiBuffer& buffer) override { session->send (*slot, buffer); }
 
+        bool holdUntilAnswer (const juce::MidiBuffer& block, MidiInputPort& input, AnswerTest isAnswer) override;
+        void releaseHeld() override { session->releaseHeld (*slot); }
+        void dropHeld() override { session->dropHeld (*slot); }
+
     private:
         std::shared_ptr<JackSession> session;
         JackSession::OutputSlot* slot;
@@ -117,6 +149,12 @@ namespace
         void start() override { session->startInput (*slot, true); }
         void stop() override { session->startInput (*slot, false); }
 
+        /** This port's slot, when it is a port of that session. */
+        JackSession::InputSlot* slotIn (const JackSession& owner) const
+        {
+            return session.get() == &owner ? slot : nullptr;
+        }
+
     private:
         std::shared_ptr<JackSession> session;
         JackSession::InputSlot* slot;
@@ -125,6 +163,13 @@ namespace
     juce::String JackOutput::getName() const
     {
         return slot->name;
+    }
+
+    bool JackOutput::holdUntilAnswer (const juce::MidiBuffer& block, MidiInputPort& input, AnswerTest isAnswer)
+    {
+        auto* jackInput = dynamic_cast<JackInput*> (&input);
+        auto* inputSlot = jackInput != nullptr ? jackInput->slotIn (*session) : nullptr;
+        return inputSlot != nullptr && session->holdUntilAnswer (*slot, block, *inputSlot, isAnswer);
     }
 
     juce::String JackInput::getName() const
@@ -295,9 +340,53 @@ void JackSession::send (OutputSlot& slot, const juce::MidiBuffer& block)
     slot.queue.publish();
 }
 
+bool JackSession::holdUntilAnswer (OutputSlot& slot, const juce::MidiBuffer& block, const InputSlot& input,
+                                   AnswerTest isAnswer)
+{
+    if (isAnswer == nullptr || ! alive)
+        return false;
+
+    const std::lock_guard<std::mutex> lock (slot.producer);
+    Gate gate { slot.hold.armed.load() + 1, 0 };
+    for (const auto metadata : block)
+        if (fitsQueue (slot, (size_t) metadata.numBytes))
+            ++gate.messages;
+
+    // Armed before the gate is in the queue: an answer that comes meanwhile opens it as well.
+    slot.hold.isAnswer = isAnswer;
+    slot.hold.input = &input;
+    slot.hold.armed = gate.hold;
+
+    SendProgress progress { cycles.load(), nowMs() };
+    const SendStamp stamp = sendStampNow();
+    bool staged = stage (slot, gateStamp, reinterpret_cast<const uint8_t*> (&gate), sizeof (gate), progress);
+    for (const auto metadata : block)
+        if (staged)
+            staged = stage (slot, stamp, metadata.data, (size_t) metadata.numBytes, progress);
+    slot.queue.publish();
+    return true;
+}
+
+void JackSession::releaseHeld (OutputSlot& slot)
+{
+    auto& hold = slot.hold;
+    if (hold.released.load() < hold.armed.load())
+        hold.released = hold.armed.load();
+}
+
+void JackSession::dropHeld (OutputSlot& slot)
+{
+    slot.hold.dropped = slot.hold.armed.load();
+}
+
+bool JackSession::fitsQueue (const OutputSlot& slot, size_t size)
+{
+    return size > 0 && size + sizeof (SendStamp) <= slot.queue.largestMessage();
+}
+
 bool JackSession::stage (OutputSlot& slot, SendStamp stamp, const uint8_t* data, size_t size, SendProgress& progress)
 {
-    if (size == 0 || size + sizeof (SendStamp) > slot.queue.largestMessage())
+    if (! fitsQueue (slot, size))
         return true; // larger than any period could carry
 
     while (! slot.queue.stage (reinterpret_cast<const uint8_t*> (&stamp), sizeof (stamp), data, size))
@@ -337,6 +426,7 @@ void JackSession::startInput (InputSlot& slot, bool started)
 
 void JackSession::closeOutput (OutputSlot* slot)
 {
+    dropHeld (*slot); // a block still held was never sent
     enqueueClosing ([this, slot] { retire (slot); });
 }
 
@@ -467,6 +557,7 @@ void JackSession::processCycle (JackClient::Cycle& cycle) noexcept
             const auto event = in.event (i);
             if (event.size == 0)
                 continue;
+            releaseHeldBlocks (*slot, event.data, event.size);
             if (slot->queue.write (event.data, event.size))
                 received = true;
             else
@@ -502,6 +593,12 @@ void JackSession::processCycle (JackClient::Cycle& cycle) noexcept
         {
             SendStamp stamp = 0;
             slot->queue.peek (reinterpret_cast<uint8_t*> (&stamp), sizeof (stamp));
+            if (stamp == gateStamp)
+            {
+                if (passGate (*slot))
+                    continue;
+                break;
+            }
             const size_t size = stamped - sizeof (stamp);
             const auto placement = slot->schedule.place (stamp, size);
             if (placement.kind == OutputScheduler::Placement::Kind::never)
@@ -527,6 +624,41 @@ void JackSession::processCycle (JackClient::Cycle& cycle) noexcept
     }
 
     cycles.fetch_add (1, std::memory_order_release);
+}
+
+void JackSession::releaseHeldBlocks (const InputSlot& input, const uint8_t* data, size_t size) noexcept
+{
+    // The answer lets its block go in this very period: the outputs are emptied after the inputs.
+    for (auto& entry : outputs)
+    {
+        auto* slot = entry.load (std::memory_order_acquire);
+        if (slot == nullptr || slot->hold.input.load() != &input || ! slot->hold.waiting())
+            continue;
+        if (auto* isAnswer = slot->hold.isAnswer.load(); isAnswer != nullptr && isAnswer (data, size))
+            slot->hold.released = slot->hold.armed.load();
+    }
+}
+
+bool JackSession::passGate (OutputSlot& slot) noexcept
+{
+    uint8_t entry[sizeof (SendStamp) + sizeof (Gate)];
+    slot.queue.peek (entry, sizeof (entry));
+    Gate gate {};
+    std::memcpy (&gate, entry + sizeof (SendStamp), sizeof (gate));
+
+    if (slot.hold.released.load() >= gate.hold)
+    {
+        slot.queue.skip();
+        return true;
+    }
+    if (slot.hold.dropped.load() >= gate.hold)
+    {
+        slot.queue.skip();
+        for (uint32_t i = 0; i < gate.messages && slot.queue.nextSize() > 0; ++i)
+            slot.queue.skip();
+        return true;
+    }
+    return false; // still held
 }
 
 void JackSession::deliverLoop()

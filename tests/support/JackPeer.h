@@ -5,6 +5,7 @@
 #include "midi/OutputScheduler.h"
 
 #include <atomic>
+#include <cstring>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -52,11 +53,22 @@ public:
         const std::lock_guard<std::mutex> lock (mutex);
         while (const size_t size = incoming.nextSize())
         {
-            Bytes message (size);
-            incoming.read (message.data());
-            log.push_back (std::move (message));
+            Bytes entry (size);
+            incoming.read (entry.data());
+            uint64_t period = 0;
+            std::memcpy (&period, entry.data(), sizeof (period));
+            log.emplace_back (entry.begin() + sizeof (period), entry.end());
+            logPeriods.push_back (period);
         }
         return log;
+    }
+
+    /** The period in which each message received() returns arrived, counted as `periods` counts. */
+    std::vector<uint64_t> receivedPeriods()
+    {
+        received();
+        const std::lock_guard<std::mutex> lock (mutex);
+        return logPeriods;
     }
 
     /** Waits (bounded) until `count` messages have arrived; returns what arrived. */
@@ -74,15 +86,17 @@ public:
     juce::String error; // why it did not open
     std::atomic<uint64_t> droppedOnReceipt { 0 };
     std::atomic<uint64_t> periods { 0 };
+    std::atomic<uint64_t> lastSendPeriod { 0 }; // the period in which the latest message went out
 
 private:
     void processCycle (midi::JackClient::Cycle& cycle) noexcept override
     {
+        const uint64_t period = periods.load();
         auto input = cycle.input (in);
         for (int i = 0, count = input.count(); i < count; ++i)
         {
             const auto event = input.event (i);
-            if (! incoming.write (event.data, event.size))
+            if (! incoming.write (reinterpret_cast<const uint8_t*> (&period), sizeof (period), event.data, event.size))
                 ++droppedOnReceipt;
         }
 
@@ -95,6 +109,7 @@ private:
             if (room == nullptr)
                 break;
             outgoing.read (room);
+            lastSendPeriod = period;
         }
         ++periods;
     }
@@ -107,6 +122,7 @@ private:
     midi::MessageRing outgoing { 1 << 22 };
     std::mutex mutex;
     std::vector<Bytes> log;
+    std::vector<uint64_t> logPeriods;
 };
 
 } // namespace ordo::test
