@@ -5,7 +5,8 @@
 # promised kept on the wire: 2 ms after the mode-select message, 1 ms after nibble messages 1,
 # 3, ..., 37 and after the closing message. jack_midi_dump prints each message's frame; a pause
 # counts as kept at 0.9 of its length or more (on a busy machine pauses only grow).
-# ORDO_SENDS sets the number of runs (default 20).
+# ORDO_SENDS sets the number of runs (default 20). Then the same for the release broadcast's 1 ms
+# pauses, which the tool's upgrade sends to every port named like a bootloader when it ends.
 here="$(cd "$(dirname "$0")" && pwd)"
 source "$here/jack_lib.sh"
 jack_setup
@@ -87,6 +88,40 @@ for start in range(0, len(frames), 42):
 print(f"{sends} runs, {len(ratios)} pauses: the shortest {min(ratios):.2f} of its length, median {statistics.median(ratios):.2f}")
 assert not short, "pauses cut short on the wire:\n" + "\n".join(short[:20])
 print(f"{len(expected)} messages arrived as sent")
+PY
+stop_dump
+
+# A port named like a bootloader, with no input beside it: the upgrade cannot start, and the
+# release broadcast still resets the port, the lead-in and the 17 bytes of the reset frame each
+# followed by 1 ms.
+release_out="$JACK_WORK/release.txt"
+PIPEWIRE_PROPS='{ jack.fix-midi-events = false }' stdbuf -oL jack_midi_dump -a "Orlo firmware upgrade" \
+    >"$release_out" 2>"$JACK_WORK/release.err" &
+dump_pid=$!
+jack_wait_port "Orlo firmware upgrade:input"
+printf 'firmware' >"$JACK_WORK/image.bin"
+head -c 2000 /dev/zero >>"$JACK_WORK/image.bin"
+status=0
+"$JACK_CLI" upgrade "$JACK_WORK/image.bin" --port "Orlo firmware upgrade:input" --product 143 \
+    >"$JACK_WORK/upgrade.out" 2>&1 || status=$?
+[ "$status" -eq 1 ] || { cat "$JACK_WORK/upgrade.out" >&2; jack_fail "the upgrade ended with $status"; }
+python3 - "$release_out" "$rate" <<'PY'
+import re, sys, time
+per_ms = int(sys.argv[2]) / 1000.0
+expected = ["8F 7F 7F"] + ["9F 05 05"] * 10 + ["9F 01 0D", "9F 00 03", "9F 00 00", "9F 04 09", "9F 00 02", "9F 00 00", "9F 0B 0D"]
+for _ in range(100):
+    got = []
+    for line in open(sys.argv[1]):
+        m = re.match(r"\s*(\d+):((?: [0-9a-f]{2})+)", line)
+        if m:
+            got.append((int(m.group(1)), m.group(2).upper().strip()))
+    if len(got) >= len(expected):
+        break
+    time.sleep(0.1)
+assert [m for _, m in got] == expected, "the release broadcast arrived as:\n" + "\n".join(m for _, m in got)
+ratios = [(b[0] - a[0]) / per_ms for a, b in zip(got, got[1:])]
+print(f"release broadcast: 17 pauses, the shortest {min(ratios):.2f} of its length")
+assert min(ratios) >= 0.9, f"a pause cut short on the wire: {ratios}"
 PY
 stop_dump
 echo "PASS"
