@@ -141,11 +141,23 @@ struct JackClient::Native
     Listeners listeners;
     std::atomic<bool> serverGone { false };
     std::atomic<bool> detached { false }; // its owner has gone: no more calls to the listeners
+    jack_time_t previousCall = 0;         // the real-time thread's, as is the count below
+    int latePeriodsInARow = 0;
+    static constexpr int maxLatePeriodsInARow = 32;
 
     static int process (jack_nframes_t frames, void* arg)
     {
         auto* self = static_cast<Native*> (arg);
-        Cycle cycle (frames, jack_last_frame_time (self->client), (double) jack_get_sample_rate (self->client));
+        const auto rate = (double) jack_get_sample_rate (self->client);
+        const auto now = jack_get_time();
+        const bool afterStall =
+            self->previousCall != 0 && rate > 0 && (double) (now - self->previousCall) > 1.5e6 * frames / rate;
+        self->previousCall = now;
+        // Never held for long, should a server keep calling late: what waits must go some time.
+        const bool late = (afterStall || jack_frames_since_cycle_start (self->client) >= frames) &&
+                          self->latePeriodsInARow < maxLatePeriodsInARow;
+        self->latePeriodsInARow = late ? self->latePeriodsInARow + 1 : 0;
+        Cycle cycle (frames, jack_last_frame_time (self->client), rate, late);
         if (! self->detached && self->listeners.realtime != nullptr)
             self->listeners.realtime->processCycle (cycle);
         return 0;

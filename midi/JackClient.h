@@ -78,10 +78,21 @@ public:
         /** Frames per second. */
         double frameRate() const noexcept { return rate; }
 
-        Cycle (uint32_t frameCount, uint32_t startFrame, double framesPerSecond)
+        /**
+            Whether what a client writes in this period may be lost: the call came a whole period
+            or more after its period began, or the previous call lies more than one and a half
+            periods back. After such a stall PipeWire runs the periods it missed back to back,
+            and the output of the first and of about every second one of them never arrives
+            (measured with 0.3.65, about 1 period in 4,000 on a busy machine). Events are better
+            kept for the next period then; jackd2 waits for every client and loses nothing.
+        */
+        bool isLate() const noexcept { return late; }
+
+        Cycle (uint32_t frameCount, uint32_t startFrame, double framesPerSecond, bool outputMayBeLost = false)
             : frames (frameCount)
             , start (startFrame)
             , rate (framesPerSecond)
+            , late (outputMayBeLost)
         {
         }
 
@@ -89,6 +100,7 @@ public:
         uint32_t frames;
         uint32_t start;
         double rate;
+        bool late;
     };
 
     /** Runs on the server's real-time thread once per period. */

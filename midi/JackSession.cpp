@@ -575,6 +575,8 @@ void JackSession::processCycle (JackClient::Cycle& cycle) noexcept
 
         auto out = cycle.output (slot->port);
         slot->schedule.beginPeriod (cycle.startFrame(), cycle.frameCount(), cycle.frameRate());
+        if (cycle.isLate())
+            continue; // what is queued waits for a period on time
 
         // A connection takes effect at the start of a later period, and the order in which the
         // server runs the clients follows it only one period after that: until then a peer may

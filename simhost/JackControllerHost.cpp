@@ -176,7 +176,9 @@ void JackControllerHost::processCycle (midi::JackClient::Cycle& cycle) noexcept
         if (lock.owns_lock())
             feedBacklog();
     }
-    emitDue (output);
+    // A late period's replies could be lost (see JackClient::Cycle::isLate): they go in the next.
+    if (! cycle.isLate())
+        emitDue (output);
     cycles.fetch_add (1);
 }
 
