@@ -48,7 +48,7 @@ juce::Result transferOnce (const juce::File& file, int windowsIndex, double& sec
     auto& clock = realUpgradeClock();
     windowsVersionIndex() = windowsIndex;
 
-    auto out = layer.openOutput (layer.getOutputNames().indexOf (setup.deviceName));
+    auto out = layer.openOutput (setup.deviceName);
     if (out == nullptr)
         return juce::Result::fail ("no simulated controller");
     sendUpgradeModeRequest (*out, 143, clock);

@@ -303,8 +303,7 @@ Measure transferToSimulator (const juce::File& image, const ServerClock& serverC
     auto& layer = ordo::midi::ports();
     auto& clock = realUpgradeClock();
 
-    auto normal = layer.getOutputNames().indexOf ("Tastrobox 5 Vint:in");
-    auto out = normal >= 0 ? layer.openOutput (normal) : nullptr;
+    auto out = layer.openOutput ("Tastrobox 5 Vint:in");
     if (out == nullptr)
     {
         failure = "vint-ordo-sim is not on the server (outputs: " + layer.getOutputNames().joinIntoString (", ") + ")";

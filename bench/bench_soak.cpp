@@ -115,7 +115,6 @@ public:
         // Vary what is sent: the mode, an edited value, now and then a mapping file round trip.
         link.setCurrentMode (modeFromIndex (run % 4));
         MappingTree (link.getCurrentMap()).getControlById (2).setProperty (ids::value, run % 128, nullptr);
-        applyMapToParameterBlock (link.getCurrentMap());
         if (run % 10 == 0)
         {
             if (link.saveMapping (mappingFile.getFile()).failed() || link.loadMapping (mappingFile.getFile()).failed())
@@ -157,8 +156,7 @@ public:
         useKeyboard (c.faults);
         auto& layer = ordo::midi::ports();
 
-        const auto outputIndex = layer.getOutputNames().indexOf (deviceName);
-        auto output = layer.openOutput (outputIndex);
+        auto output = layer.openOutput (deviceName);
         if (output == nullptr)
         {
             report ("upgrade", run, "no keyboard to upgrade");

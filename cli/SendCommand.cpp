@@ -96,12 +96,19 @@ int runSend (const Arguments& args)
         return sendToEveryKeyboard (args.positional()[0]);
     }
 
+    const auto portName = args.get ("port");
     std::optional<int> productCode;
     if (args.has ("product"))
     {
         productCode = Arguments::parseInteger (args.get ("product"));
         if (! productCode)
             return usageError ("--product needs a whole number, not \"" + args.get ("product") + "\"");
+    }
+    else if (const auto fromName = orlo::productCodeOfPort (portName); orlo::modelIndexOf (fromName) >= 0)
+    {
+        // As the editor and --all do: the keyboard's own name says which model it is. A name that
+        // says nothing leaves the stored product code.
+        productCode = fromName;
     }
 
     auto result = juce::Result::ok();
@@ -110,7 +117,7 @@ int runSend (const Arguments& args)
         LoadedMapping mapping (args.positional()[0]);
         result = mapping.result;
         if (result.wasOk())
-            result = mapping.sendTo (args.get ("port"), productCode);
+            result = mapping.sendTo (portName, productCode);
     }
 
     if (result.failed())

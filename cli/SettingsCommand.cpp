@@ -1,6 +1,8 @@
 #include "cli/Commands.h"
 
+#include "model/SettingsFile.h"
 #include "model/SettingsLocation.h"
+#include "text/OutsideXml.h"
 
 #include <iostream>
 
@@ -13,24 +15,18 @@ int runSettings (const Arguments&)
     if (! file.existsAsFile())
         return 0; // nothing stored yet: the program starts with its defaults
 
-    const auto unreadable = [&file]
-    { return fail ("The settings file holds no readable mappings: " + file.getFullPathName()); };
-    if (! isReadableSettingsFile (file))
-        return unreadable();
+    // Only read: this must never write the file it shows, nor move it aside.
+    const auto stored = readSettingsFile (file);
+    if (! stored.has_value() || stored->modes == nullptr)
+        return fail ("The settings file holds no readable mappings: " + file.getFullPathName());
 
-    // Only looked at: this must never write the file it shows.
-    auto options = settingsOptions();
-    options.doNotSave = true;
-    const juce::PropertiesFile settings (file, options);
-
-    auto modes = readStoredModes (settings);
-    if (modes == nullptr)
-        return unreadable();
-
-    auto text = modes->toString();
-    if (! text.endsWithChar ('\n'))
-        text << "\n";
-    std::cout << text.toStdString() << std::flush;
+    // The tree as the program reads it: text inside the elements, which a tree has no place for,
+    // is not shown, and an attribute given twice shows its first value, the one that counts.
+    const auto modes = text::treeFromOutsideXml (*stored->modes).createXml();
+    auto printed = modes->toString();
+    if (! printed.endsWithChar ('\n'))
+        printed << "\n";
+    std::cout << printed.toStdString() << std::flush;
     return 0;
 }
 

@@ -118,8 +118,7 @@ int runUpgrade (const Arguments& args)
     auto bootloaderPort = alreadyInBootloader ? inputNameFor (portName) : juce::String();
     if (! alreadyInBootloader)
     {
-        auto outputIndex = midi::ports().getOutputNames().indexOf (portName, false);
-        auto output = outputIndex >= 0 ? midi::ports().openOutput (outputIndex) : nullptr;
+        auto output = midi::ports().openOutput (portName);
         if (output == nullptr)
             return fail ("Could not open the MIDI output device: " + portName);
 

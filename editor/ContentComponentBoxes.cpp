@@ -61,7 +61,6 @@ void ContentComponent::applyEdit (MapComboBox& box)
     if (&box == &msgTypeBox)
     {
         control->setCurve (e);
-        fill (messageBox, viewFor (*control).message);
     }
     else if (&box == &channelBox)
     {
@@ -81,6 +80,9 @@ void ContentComponent::applyEdit (MapComboBox& box)
         else if (control->getControlId() == 2)
             control->setSustainPolarity (e);
     }
+
+    // The boxes show what is sent, also where an edit changed nothing (a mode without a map).
+    showControlInEditor (*control);
 }
 
 //==============================================================================
@@ -112,9 +114,7 @@ void ContentComponent::deselectAllControls()
 
 ControlEditorView ContentComponent::viewFor (MappableButton& control) const
 {
-    const auto mode = currentControlMode();
-    return editorViewFor (control.getControlId(), control.getMessageType(), control.getSustainPolarity(), mode,
-                          parameterBlock());
+    return editorViewFor (control.getControlId(), currentControlMode(), parameterBlock());
 }
 
 void ContentComponent::showControlInEditor (MappableButton& control)

@@ -37,7 +37,7 @@ void ContentComponent::connect()
     {
         deviceChosenWithConnect = true;
         if (auto* link = Karvo::getInstance())
-            link->setOutputDeviceName (chooser.getChosenName());
+            link->setOutputDeviceName (chooser.getSelectedName());
     }
 
     adoptDetectedProduct();

@@ -82,8 +82,7 @@ ControlEditorView emptyEditorView()
     return view;
 }
 
-ControlEditorView editorViewFor (int controlId, int messageType, int sustainPolarity, ControlMode mode,
-                                 const ParameterBlock& block)
+ControlEditorView editorViewFor (int controlId, ControlMode mode, const ParameterBlock& block)
 {
     if (controlId == 1)
         return keyboardView (block);
@@ -91,7 +90,8 @@ ControlEditorView editorViewFor (int controlId, int messageType, int sustainPola
     auto view = emptyEditorView();
     const bool pedal = controlId >= 2 && controlId <= 5;
     const auto r = (size_t) recordIndexFor (controlId);
-    const auto t = juce::jmax (0, typeIndexOfCode (messageType));
+    const int typeCode = pedal ? block.pedalWheelRecords[r][0] & 0x0f : block.jogWheelRecords[r][0];
+    const auto t = juce::jmax (0, typeIndexOfCode (typeCode));
 
     view.msgType.entries = messageTypeEntries();
     view.channel.entries = channelEntries();
@@ -111,7 +111,7 @@ ControlEditorView editorViewFor (int controlId, int messageType, int sustainPola
         view.sustain.entries = sustainLabels();
         if (controlId == 2)
         {
-            view.sustain.selectedIndex = within (view.sustain, sustainPolarity);
+            view.sustain.selectedIndex = record[3] != 0 ? 1 : 0; // 127 0 "by loosening", 0 127 "by treading"
             view.sustain.enabled = true;
         }
         return view;

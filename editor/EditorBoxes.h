@@ -27,12 +27,9 @@ struct ControlEditorView
 ControlEditorView emptyEditorView();
 
 /**
-    The boxes for a control.
-    @param controlId        the control's id (1 keyboard, 2..5 pedals and wheels, others knob halves)
-    @param messageType      the control's message-type code (9, 11, 12, 14)
-    @param sustainPolarity  the control's pedal polarity (only read for control 2)
-    @param mode             the current control mode
-    @param block            the parameter block whose bytes are shown
+    The boxes for a control, every selection read from the bytes that "Send Data" would send.
+    @param controlId  the control's id (1 keyboard, 2..5 pedals and wheels, others knob halves)
+    @param mode       the current control mode
+    @param block      the parameter block whose bytes are shown
 */
-ControlEditorView editorViewFor (int controlId, int messageType, int sustainPolarity, ControlMode mode,
-                                 const ParameterBlock& block);
+ControlEditorView editorViewFor (int controlId, ControlMode mode, const ParameterBlock& block);

@@ -2,8 +2,6 @@
 
 #include "model/ControlTables.h"
 #include "model/Identifiers.h"
-#include "model/ParameterBlock.h"
-#include "model/ParameterBlockEdits.h"
 
 MappableButton::MappableButton (const juce::String& buttonName)
     : juce::TextButton (buttonName)
@@ -12,7 +10,7 @@ MappableButton::MappableButton (const juce::String& buttonName)
     setColour (juce::TextButton::buttonOnColourId, juce::Colours::greenyellow);
 }
 
-void MappableButton::bindToControl (juce::ValueTree controlNode)
+void MappableButton::bindToControl (int id, juce::ValueTree controlNode)
 {
     // Fresh values, so an earlier binding can never be written through by mistake.
     type = juce::Value();
@@ -24,8 +22,8 @@ void MappableButton::bindToControl (juce::ValueTree controlNode)
     transposition = juce::Value();
 
     bound = controlNode.isValid();
-    // A missing node reads as id 0, as every missing property does.
-    controlId = static_cast<int> (controlNode.getProperty (ids::id));
+    // Without a node the control still shows what the block sends for it.
+    controlId = id;
 
     type.referTo (controlNode.getPropertyAsValue (ids::type, nullptr));
     chan.referTo (controlNode.getPropertyAsValue (ids::chan, nullptr));
@@ -57,37 +55,31 @@ int MappableButton::getSustainPolarity() const
 
 void MappableButton::setChannel (int channel)
 {
-    applyChannel (controlId, channel);
     store (chan, channel);
 }
 
 void MappableButton::setCurve (int curveIndex)
 {
-    applyCurve (curveIndex);
     store (curve, curveIndex);
 }
 
 void MappableButton::setOctave (int octaveCode)
 {
-    applyOctave (octaveCode);
     store (octave, octaveCode);
 }
 
 void MappableButton::setTransposition (int listIndex)
 {
-    applyTransposition (listIndex);
     store (transposition, listIndex + 4);
 }
 
 void MappableButton::setMessageValue (int newValue)
 {
-    applyValue (controlId, newValue);
     store (value, newValue);
 }
 
 void MappableButton::setSustainPolarity (int polarity)
 {
-    applySustain (controlId, polarity);
     store (sustain, polarity);
 }
 

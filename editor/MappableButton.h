@@ -4,8 +4,8 @@
 
 /**
     A selectable control of the surface, bound to one control node of the current map. Each setter
-    changes the node's property and the matching bytes of the parameter block together, so that
-    what the editor shows and what "Send Data" transmits never drift apart.
+    writes the node's property; the device link keeps the parameter block, which the editor shows
+    and "Send Data" transmits, in step with the map.
 */
 class MappableButton : public juce::TextButton
 {
@@ -18,8 +18,12 @@ public:
     void setControlKind (int kindCode) noexcept { controlKind = kindCode; }
     int getControlKind() const noexcept { return controlKind; }
 
-    /** Re-points the values at this control node (replacing any earlier binding). */
-    void bindToControl (juce::ValueTree controlNode);
+    /**
+        Re-points the values at the node of control `id` in the current map, replacing any earlier
+        binding. An invalid node (the map lacks the control, or the mode has no map) leaves the
+        control's edits out of every map.
+    */
+    void bindToControl (int id, juce::ValueTree controlNode);
 
     int getControlId() const noexcept { return controlId; }
 

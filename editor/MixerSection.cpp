@@ -131,7 +131,7 @@ void MixerSection::bindControls()
     const auto onColour = juce::Colour (MappableButton::selectionColour);
 
     keyboardButton.setControlKind (0);
-    keyboardButton.bindToControl (map.getControlById (1));
+    keyboardButton.bindToControl (1, map.getControlById (1));
     keyboardButton.setColour (juce::TextButton::buttonColourId, transparent);
     keyboardButton.setColour (juce::TextButton::buttonOnColourId, onColour);
 
@@ -139,14 +139,14 @@ void MixerSection::bindControls()
     for (int i = 0; i < 4; ++i)
     {
         pedalsAndWheels[i]->setControlKind (1);
-        pedalsAndWheels[i]->bindToControl (map.getControlById (i + 2));
+        pedalsAndWheels[i]->bindToControl (i + 2, map.getControlById (i + 2));
         pedalsAndWheels[i]->setColour (juce::TextButton::buttonOnColourId, onColour);
     }
 
     knobUpperButton.setControlKind (3);
     knobLowerButton.setControlKind (3);
-    knobUpperButton.bindToControl (map.getControlById (6));
-    knobLowerButton.bindToControl (map.getControlById (7));
+    knobUpperButton.bindToControl (6, map.getControlById (6));
+    knobLowerButton.bindToControl (7, map.getControlById (7));
     for (auto* knob : { &knobUpperButton, &knobLowerButton })
     {
         knob->setColour (juce::TextButton::buttonColourId, transparent);

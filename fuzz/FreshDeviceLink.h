@@ -4,7 +4,6 @@
 // input starts from it, so that no input leaves state behind for the next one.
 
 #include "model/Karvo.h"
-#include "model/ParameterBlock.h"
 
 namespace ordo::fuzz
 {
@@ -13,7 +12,6 @@ inline Karvo& freshDeviceLink()
 {
     Karvo::deleteInstance();
     Karvo::allowNewInstanceForTesting();
-    resetParameterBlock();
     auto* link = Karvo::getInstance();
     link->setSavesSettingsOnDestruction (false);
     return *link;

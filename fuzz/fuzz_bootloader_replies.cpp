@@ -57,8 +57,8 @@ struct NoPorts : ordo::midi::MidiPortLayer
 {
     juce::StringArray getInputNames() override { return {}; }
     juce::StringArray getOutputNames() override { return {}; }
-    std::unique_ptr<ordo::midi::MidiOutputPort> openOutput (int) override { return nullptr; }
-    std::unique_ptr<ordo::midi::MidiInputPort> openInput (int, ordo::midi::MidiInputCallback&) override
+    std::unique_ptr<ordo::midi::MidiOutputPort> openOutput (const juce::String&) override { return nullptr; }
+    std::unique_ptr<ordo::midi::MidiInputPort> openInput (const juce::String&, ordo::midi::MidiInputCallback&) override
     {
         return nullptr;
     }

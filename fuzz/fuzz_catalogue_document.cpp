@@ -31,13 +31,11 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
     ordo::fuzz::ByteReader reader (data, size);
     const auto productCode = productCodeFrom (reader);
-    // The bytes as the toolkit turns a response into text (byte-order marks and all), from a
-    // block of their own as a response arrives.
+    // The bytes as a response arrives, in a block of their own.
     const juce::MemoryBlock response (reader.rest(), reader.restSize());
-    const auto text = juce::String::createStringFromData (response.getData(), (int) response.getSize());
 
     juce::ValueTree firmwares ("firmwares");
-    const auto result = orlo::readFirmwareList (text, productCode, firmwares);
+    const auto result = orlo::readFirmwareList (response, productCode, firmwares);
 
     ORDO_FUZZ_CHECK (firmwares.isValid());
     ORDO_FUZZ_CHECK (result.wasOk() == (firmwares.getNumChildren() > 0));

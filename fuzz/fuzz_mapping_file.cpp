@@ -50,7 +50,7 @@ extern "C" int LLVMFuzzerInitialize (int*, char***)
     ::setenv ("ORDO_SETTINGS_DIR", ordo::fuzz::scratchFolder().getFullPathName().toRawUTF8(), 1);
     ordo::fuzz::startToolkit();
     fillProgramAndPitchLabels();
-    const MappingTree startUpMap (ControlMode::cubase); // the program's start-up fills the block this way
+    const MappingTree startUpMap (ControlMode::cubase); // as the program's start-up has it
     return 0;
 }
 
@@ -83,6 +83,8 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     for (int id = 1; id <= 7; ++id)
         juce::ignoreUnused (map.getControlById (id)[ids::type].toString(), (int) map.getControlById (id)[ids::chan]);
 
+    // What is sent is what the loaded map says.
+    ORDO_FUZZ_CHECK (parameterBlock() == parameterBlockFor (link.getCurrentMap()));
     checkTransmissionIsAccepted (parameterBlock(), link.getPid(), link.getCurrentMode());
 
     // Saved and loaded again without edits: the same map, the same block.

@@ -9,8 +9,10 @@
 #include "model/MappingTransmission.h"
 #include "model/MappingTree.h"
 #include "model/ParameterBlock.h"
+#include "model/SettingsFile.h"
 #include "model/SettingsLocation.h"
 #include "simulator/TransmissionDecoder.h"
+#include "text/OutsideXml.h"
 
 #include <cstdlib>
 
@@ -19,12 +21,8 @@ namespace
 /** What the settings file on disk holds under "modes", read as the command-line tool reads it. */
 std::unique_ptr<juce::XmlElement> storedModes()
 {
-    const auto file = ordo::settingsFilePath();
-    if (! ordo::isReadableSettingsFile (file))
-        return nullptr;
-    auto options = ordo::settingsOptions();
-    options.doNotSave = true;
-    return ordo::readStoredModes (juce::PropertiesFile (file, options));
+    auto stored = ordo::readSettingsFile (ordo::settingsFilePath());
+    return stored.has_value() ? std::move (stored->modes) : nullptr;
 }
 } // namespace
 
@@ -50,13 +48,16 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     // Whatever was stored, the link holds a tree and a current mode, and a transmission can be built.
     const auto modes = link.getModesTree();
     ORDO_FUZZ_CHECK (modes.isValid());
-    if (storedBefore == nullptr || ! juce::ValueTree::fromXml (*storedBefore).isValid())
+    if (storedBefore == nullptr)
         ORDO_FUZZ_CHECK (modes.getNumChildren() == 4 && link.getPid() == 141);
 
     const auto mode = link.getCurrentMode();
     const MappingTree map (link.getCurrentMap());
     for (int id = 1; id <= 7; ++id)
         juce::ignoreUnused (map.getControlById (id)[ids::value].toString());
+
+    // What a restart sends is the stored current map.
+    ORDO_FUZZ_CHECK (parameterBlock() == parameterBlockFor (link.getCurrentMap()));
 
     ordo::simulator::ErrorLog errors;
     ordo::simulator::TransmissionDecoder decoder (errors);
@@ -70,6 +71,6 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     Karvo::deleteInstance();
     const auto stored = storedModes();
     ORDO_FUZZ_CHECK (stored != nullptr);
-    ORDO_FUZZ_CHECK (juce::ValueTree::fromXml (*stored).isEquivalentTo (held));
+    ORDO_FUZZ_CHECK (ordo::text::treeFromOutsideXml (*stored).isEquivalentTo (held));
     return 0;
 }

@@ -140,18 +140,18 @@ juce::StringArray CapturingPortLayer::getOutputNames()
     return inner->getOutputNames();
 }
 
-std::unique_ptr<MidiOutputPort> CapturingPortLayer::openOutput (int index)
+std::unique_ptr<MidiOutputPort> CapturingPortLayer::openOutput (const juce::String& name)
 {
-    auto port = inner->openOutput (index);
+    auto port = inner->openOutput (name);
     if (port == nullptr)
         return nullptr;
     return std::make_unique<CapturingOutput> (std::move (port), recorder);
 }
 
-std::unique_ptr<MidiInputPort> CapturingPortLayer::openInput (int index, MidiInputCallback& callback)
+std::unique_ptr<MidiInputPort> CapturingPortLayer::openInput (const juce::String& name, MidiInputCallback& callback)
 {
     auto wrapper = std::make_unique<CapturingInput> (std::make_unique<CapturingCallback> (callback, recorder));
-    wrapper->attach (inner->openInput (index, wrapper->getCallback()));
+    wrapper->attach (inner->openInput (name, wrapper->getCallback()));
     if (! wrapper->isAttached())
         return nullptr;
     return wrapper;

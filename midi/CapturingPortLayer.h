@@ -20,8 +20,8 @@ public:
 
     juce::StringArray getInputNames() override;
     juce::StringArray getOutputNames() override;
-    std::unique_ptr<MidiOutputPort> openOutput (int index) override;
-    std::unique_ptr<MidiInputPort> openInput (int index, MidiInputCallback& callback) override;
+    std::unique_ptr<MidiOutputPort> openOutput (const juce::String& name) override;
+    std::unique_ptr<MidiInputPort> openInput (const juce::String& name, MidiInputCallback& callback) override;
     juce::Result checkAvailable() override { return inner->checkAvailable(); }
     void setPortListChangedCallback (std::function<void()> callback) override
     {

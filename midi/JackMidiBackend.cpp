@@ -81,32 +81,21 @@ juce::StringArray JackMidiBackend::getOutputNames()
     return current != nullptr ? current->otherClientsPorts (false) : juce::StringArray();
 }
 
-std::unique_ptr<MidiOutputPort> JackMidiBackend::openOutput (int index)
-{
-    auto names = getOutputNames();
-    if (! juce::isPositiveAndBelow (index, names.size()))
-        return nullptr;
-    return openOutput (names[index]);
-}
-
-std::unique_ptr<MidiInputPort> JackMidiBackend::openInput (int index, MidiInputCallback& callback)
-{
-    auto names = getInputNames();
-    if (! juce::isPositiveAndBelow (index, names.size()))
-        return nullptr;
-    return openInput (names[index], callback);
-}
-
 std::unique_ptr<MidiOutputPort> JackMidiBackend::openOutput (const juce::String& destination)
 {
     auto current = currentSession();
-    return current != nullptr ? JackSession::openOutput (current, destination) : nullptr;
+    if (current == nullptr || ! current->otherClientsPorts (false).contains (destination))
+        return nullptr;
+    // A port that goes between the look and the connection makes the connection fail.
+    return JackSession::openOutput (current, destination);
 }
 
 std::unique_ptr<MidiInputPort> JackMidiBackend::openInput (const juce::String& source, MidiInputCallback& callback)
 {
     auto current = currentSession();
-    return current != nullptr ? JackSession::openInput (current, source, callback) : nullptr;
+    if (current == nullptr || ! current->otherClientsPorts (true).contains (source))
+        return nullptr;
+    return JackSession::openInput (current, source, callback);
 }
 
 juce::Result JackMidiBackend::checkAvailable()

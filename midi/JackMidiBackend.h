@@ -27,15 +27,12 @@ public:
 
     juce::StringArray getInputNames() override;
     juce::StringArray getOutputNames() override;
-    std::unique_ptr<MidiOutputPort> openOutput (int index) override;
-    std::unique_ptr<MidiInputPort> openInput (int index, MidiInputCallback& callback) override;
+    /** Connects a port of our own to the named port, which must be another client's: ours are never listed. */
+    std::unique_ptr<MidiOutputPort> openOutput (const juce::String& destination) override;
+    std::unique_ptr<MidiInputPort> openInput (const juce::String& source, MidiInputCallback& callback) override;
     juce::Result checkAvailable() override;
     void setPortListChangedCallback (std::function<void()> callback) override;
     juce::String getOutputNameFor (const juce::String& inputName) override;
-
-    /** Opens the named port directly (tests and tools that know the name). */
-    std::unique_ptr<MidiOutputPort> openOutput (const juce::String& destination);
-    std::unique_ptr<MidiInputPort> openInput (const juce::String& source, MidiInputCallback& callback);
 
     /** The calls for "port list changed", shared with every session, which may outlive the backend. */
     class Notifier;

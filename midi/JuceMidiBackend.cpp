@@ -46,6 +46,18 @@ namespace
         return names;
     }
 
+    /**
+        The identifier the system gives the first port of this name now; empty when there is none.
+        Called under the device lock, together with the opening, so that the two see one list.
+    */
+    juce::String identifierOf (const juce::Array<juce::MidiDeviceInfo>& devices, const juce::String& name)
+    {
+        for (const auto& device : devices)
+            if (device.name == name)
+                return device.identifier;
+        return {};
+    }
+
     juce::Array<juce::MidiDeviceInfo> availableInputs()
     {
         const std::lock_guard<std::mutex> lock (juceDeviceLock());
@@ -101,10 +113,17 @@ namespace
             input.reset();
         }
 
-        bool open (const juce::String& identifier)
+        bool open()
         {
             const std::lock_guard<std::mutex> lock (juceDeviceLock());
+            const auto identifier = identifierOf (juce::MidiInput::getAvailableDevices(), name);
+            if (identifier.isEmpty())
+                return false;
             input = juce::MidiInput::openDevice (identifier, this);
+            // A port that went away between the listing and the opening may have left its
+            // identifier to another one: only the port of this name counts.
+            if (input != nullptr && input->getName() != name)
+                input.reset();
             return input != nullptr;
         }
 
@@ -235,30 +254,28 @@ juce::StringArray JuceMidiBackend::getOutputNames()
     return namesOf (availableOutputs());
 }
 
-std::unique_ptr<MidiOutputPort> JuceMidiBackend::openOutput (int index)
+std::unique_ptr<MidiOutputPort> JuceMidiBackend::openOutput (const juce::String& name)
 {
-    auto devices = availableOutputs();
-    if (! juce::isPositiveAndBelow (index, devices.size()))
-        return nullptr;
-
     std::unique_ptr<juce::MidiOutput> device;
     {
         const std::lock_guard<std::mutex> lock (juceDeviceLock());
-        device = juce::MidiOutput::openDevice (devices[index].identifier);
+        const auto identifier = identifierOf (juce::MidiOutput::getAvailableDevices(), name);
+        if (identifier.isEmpty())
+            return nullptr;
+        device = juce::MidiOutput::openDevice (identifier);
+        // As for inputs: an identifier handed on to another port opens that port, which is not the one named.
+        if (device != nullptr && device->getName() != name)
+            device.reset();
     }
     if (device == nullptr)
         return nullptr;
-    return std::make_unique<JuceOutput> (std::move (device), devices[index].name);
+    return std::make_unique<JuceOutput> (std::move (device), name);
 }
 
-std::unique_ptr<MidiInputPort> JuceMidiBackend::openInput (int index, MidiInputCallback& callback)
+std::unique_ptr<MidiInputPort> JuceMidiBackend::openInput (const juce::String& name, MidiInputCallback& callback)
 {
-    auto devices = availableInputs();
-    if (! juce::isPositiveAndBelow (index, devices.size()))
-        return nullptr;
-
-    auto port = std::make_unique<JuceInput> (devices[index].name, callback);
-    if (! port->open (devices[index].identifier))
+    auto port = std::make_unique<JuceInput> (name, callback);
+    if (! port->open())
         return nullptr;
     return port;
 }

@@ -30,8 +30,9 @@ public:
 
     juce::StringArray getInputNames() override;
     juce::StringArray getOutputNames() override;
-    std::unique_ptr<MidiOutputPort> openOutput (int index) override;
-    std::unique_ptr<MidiInputPort> openInput (int index, MidiInputCallback& callback) override;
+    /** Finds the port's current identifier by its name and opens it, in one step under the device lock. */
+    std::unique_ptr<MidiOutputPort> openOutput (const juce::String& name) override;
+    std::unique_ptr<MidiInputPort> openInput (const juce::String& name, MidiInputCallback& callback) override;
 
     /** Starts the watcher, or stops it for an empty function; once this returns the old callback no longer runs. */
     void setPortListChangedCallback (std::function<void()> callback) override;

@@ -19,8 +19,8 @@ namespace
     public:
         juce::StringArray getInputNames() override { return {}; }
         juce::StringArray getOutputNames() override { return {}; }
-        std::unique_ptr<MidiOutputPort> openOutput (int) override { return nullptr; }
-        std::unique_ptr<MidiInputPort> openInput (int, MidiInputCallback&) override { return nullptr; }
+        std::unique_ptr<MidiOutputPort> openOutput (const juce::String&) override { return nullptr; }
+        std::unique_ptr<MidiInputPort> openInput (const juce::String&, MidiInputCallback&) override { return nullptr; }
     };
 
     ProcessWideLayer& processWideLayer()

@@ -70,9 +70,14 @@ public:
     virtual juce::StringArray getInputNames() = 0;
     virtual juce::StringArray getOutputNames() = 0;
 
-    /** Opens the port at this index of the current list; nullptr when it does not exist or will not open. */
-    virtual std::unique_ptr<MidiOutputPort> openOutput (int index) = 0;
-    virtual std::unique_ptr<MidiInputPort> openInput (int index, MidiInputCallback& callback) = 0;
+    /**
+        Opens the port that bears this name now (exactly, letter case included; the first of
+        several of one name); nullptr when there is none or it will not open. The name is looked
+        up at the moment of opening, so a port that went away since a list was read fails here
+        instead of another port being opened in its place.
+    */
+    virtual std::unique_ptr<MidiOutputPort> openOutput (const juce::String& name) = 0;
+    virtual std::unique_ptr<MidiInputPort> openInput (const juce::String& name, MidiInputCallback& callback) = 0;
 
     /**
         Whether the MIDI system behind this layer can be reached at all. A failure's text names

@@ -1,13 +1,16 @@
 #pragma once
 
+#include "model/ParameterBlock.h"
 #include "modes/ControlMode.h"
 
 /**
-    Defaults of a control's properties. They read the process-wide parameter block as it is at
-    the moment of the call, so a reset block gives the built-in defaults.
+    Defaults of a control's properties, read from a parameter block: the built-in one for a fresh
+    map, so that a fresh map holds what the built-in block holds.
 */
-int defaultTypeFor (ControlMode m, int controlId);
-int defaultChannelFor (ControlMode m, int controlId);
-int defaultValueFor (ControlMode m, int controlId);
-int defaultOctaveFor (int controlId);
+int defaultTypeFor (ControlMode m, int controlId, const ParameterBlock& base);
+int defaultChannelFor (ControlMode m, int controlId, const ParameterBlock& base);
+int defaultValueFor (ControlMode m, int controlId, const ParameterBlock& base);
+int defaultOctaveFor (int controlId, const ParameterBlock& base);
+int defaultTranspositionFor (int controlId, const ParameterBlock& base);
+int defaultCurveFor (int controlId, const ParameterBlock& base);
 int defaultSustainFor (int controlId);

@@ -6,7 +6,7 @@
 #include "model/MappingTransmission.h"
 #include "model/MappingTree.h"
 #include "model/ParameterBlock.h"
-#include "model/SettingsLocation.h"
+#include "model/SettingsStore.h"
 #include "model/Sleeper.h"
 
 #include <mutex>
@@ -39,44 +39,37 @@ public:
     {
         for (auto m : { ControlMode::nuendo, ControlMode::cubase, ControlMode::logic, ControlMode::samplitude })
             modesTree.appendChild (MappingTree (m).getTree(), nullptr);
+        modesTree.addListener (this);
         setCurrentMode (ControlMode::nuendo);
     }
 
-    ~Impl() override = default;
+    ~Impl() override { modesTree.removeListener (this); }
 
     /** Hands the tree to the settings file, which writes itself whole a few seconds after the last change. */
-    void storeModes()
-    {
-        auto& file = settings.file();
-
-        // The file holds nothing else, and it is written from scratch. An entry left there by hand
-        // or by damage would be written back as it was read: text that is not UTF-8 comes out of the
-        // toolkit's writer cut short, leaving every entry after it unreadable, the mappings included.
-        // (Such a key may even compare equal to "modes", so no entry is kept by its name.)
-        file.clear();
-
-        if (auto xml = modesTree.createXml())
-            file.setValue (ordo::modesKey, xml.get());
-    }
+    void storeModes() { settings.storeModes (modesTree); }
 
     /**
         From now on every change is stored as it happens, so that a crash or a killed session
         loses at most the last few seconds. Not before the stored settings have been read: a
         change made earlier would replace them.
     */
-    void storeEveryChange()
-    {
-        if (! storingChanges)
-            modesTree.addListener (this);
-        storingChanges = true;
-    }
+    void storeEveryChange() { storingChanges = true; }
 
     void setCurrentMode (ControlMode m)
     {
         currentMode = m;
         currentMap = modesTree.getChildWithProperty (ids::mode, modeKey (m));
         modesTree.setProperty (ids::current, modeKey (m), nullptr);
+        followCurrentMap();
     }
+
+    /**
+        The parameter block is the current map as the controller reads it. Every change to the
+        maps passes through here (an edit, a reset, a load, a mode switch, the settings read at
+        start), so what the editor shows from the block, what is sent and what is saved never
+        drift apart. A mode without a map gives the built-in bytes.
+    */
+    void followCurrentMap() { parameterBlock() = parameterBlockFor (currentMap); }
 
     void setPid (int productCode)
     {
@@ -102,7 +95,8 @@ public:
 private:
     void changed()
     {
-        if (savesSettingsOnDestruction)
+        followCurrentMap();
+        if (storingChanges && savesSettingsOnDestruction)
             storeModes();
     }
 
@@ -226,7 +220,6 @@ juce::Result Karvo::loadMapping (const juce::File& file)
 
     impl->setCurrentMode (m);
     impl->adoptPidOf (modes);
-    applyMapToParameterBlock (*loaded);
     return juce::Result::ok();
 }
 
@@ -251,11 +244,11 @@ juce::Result Karvo::sendMapping()
     if (name.isEmpty())
         return juce::Result::fail ("No device selected");
 
-    const int index = layer.getOutputNames().indexOf (name);
-    if (index < 0)
+    if (! layer.getOutputNames().contains (name))
         return juce::Result::fail (name + ": device does not exist");
 
-    auto output = layer.openOutput (index);
+    // By name again: a port that went since the list was read fails to open, never another one.
+    auto output = layer.openOutput (name);
     if (output == nullptr)
         return juce::Result::fail (name + ": could not open device");
 
@@ -283,14 +276,11 @@ juce::Result Karvo::sendMapping()
 //==============================================================================
 void Karvo::loadSettings()
 {
-    if (auto xml = ordo::readStoredModes (impl->settings.file()))
+    if (auto tree = impl->settings.storedModes(); tree.isValid())
     {
-        if (auto tree = treeFromXml (*xml); tree.isValid())
-        {
-            impl->modesTree = tree;
-            impl->setCurrentMode (parseModeKey (tree[ids::current].toString()));
-            impl->adoptPidOf (tree);
-        }
+        impl->modesTree = tree;
+        impl->setCurrentMode (parseModeKey (tree[ids::current].toString()));
+        impl->adoptPidOf (tree);
     }
 
     impl->storeEveryChange();

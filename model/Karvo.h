@@ -7,7 +7,9 @@
 
 /**
     The device link: owns the maps of every control mode, the current mode, the product code and
-    the output to send to. One per process, used on the message thread.
+    the output to send to, and keeps the parameter block equal to what the current map says
+    (parameterBlockFor) through every edit, reset, load, mode switch and restart. One per process,
+    used on the message thread.
 */
 class Karvo
 {

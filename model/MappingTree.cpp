@@ -10,7 +10,7 @@ MappingTree::MappingTree()
     : tree (ids::map)
 {
     build();
-    fillDefaults();
+    fillDefaultsFrom (ParameterBlock::builtIn());
 }
 
 MappingTree::MappingTree (ControlMode m)
@@ -19,7 +19,7 @@ MappingTree::MappingTree (ControlMode m)
     build();
     tree.setProperty (ids::mode, modeKey (m), nullptr);
     tree.setProperty (ids::name, modeDisplayName (m), nullptr);
-    fillDefaults();
+    fillDefaultsFrom (ParameterBlock::builtIn());
 }
 
 MappingTree::MappingTree (const juce::ValueTree& existingMap)
@@ -50,9 +50,15 @@ void MappingTree::build()
 
 void MappingTree::fillDefaults()
 {
+    // In HUI mode a reset keeps what the map sends (types, channels, values, the keys' settings).
     const auto m = getMode();
-    if (modeRules::defaultsResetParameterBlock (m))
-        resetParameterBlock();
+    fillDefaultsFrom (modeRules::defaultsStartFromBuiltInBlock (m) ? ParameterBlock::builtIn()
+                                                                   : parameterBlockFor (tree));
+}
+
+void MappingTree::fillDefaultsFrom (const ParameterBlock& base)
+{
+    const auto m = getMode();
 
     for (int n = 0; n < numControls; ++n)
     {
@@ -61,14 +67,20 @@ void MappingTree::fillDefaults()
             continue; // nothing to fill, as with any write to a missing node
         const int controlId = control.hasProperty (ids::id) ? static_cast<int> (control[ids::id]) : n + 1;
 
-        control.setProperty (ids::type, typeTextOfCode (defaultTypeFor (m, controlId)), nullptr);
-        control.setProperty (ids::chan, defaultChannelFor (m, controlId), nullptr);
-        control.setProperty (ids::value, defaultValueFor (m, controlId), nullptr);
+        control.setProperty (ids::type, typeTextOfCode (defaultTypeFor (m, controlId, base)), nullptr);
+        control.setProperty (ids::chan, defaultChannelFor (m, controlId, base), nullptr);
+        control.setProperty (ids::value, defaultValueFor (m, controlId, base), nullptr);
 
         if (controlId == 1)
-            control.setProperty (ids::octave, defaultOctaveFor (controlId), nullptr);
+        {
+            control.setProperty (ids::octave, defaultOctaveFor (controlId, base), nullptr);
+            control.setProperty (ids::curve, defaultCurveFor (controlId, base), nullptr);
+            control.setProperty (ids::transposition, defaultTranspositionFor (controlId, base), nullptr);
+        }
         else if (controlId == 2)
+        {
             control.setProperty (ids::sustain, defaultSustainFor (controlId), nullptr);
+        }
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/Identifiers.h"
+#include "model/ParameterBlock.h"
 #include "modes/ControlMode.h"
 
 /**
@@ -22,7 +23,11 @@ public:
     /** Lays out the default structure: Cubase, seven note controls on channel 1. */
     void build();
 
-    /** Resets the controls to the defaults of the map's mode; resets the parameter block unless the mode is HUI. */
+    /**
+        Resets the controls to the defaults of the map's mode: what the built-in parameter block
+        holds, or in HUI mode what this map's own block holds (the knob halves then get channel 1
+        and value 0). The `clockwise` and `kind` properties stay as they are.
+    */
     void fillDefaults();
 
     /** The map's mode; Cubase when it has none. */
@@ -37,5 +42,7 @@ public:
     juce::ValueTree getTree() const { return tree; }
 
 private:
+    void fillDefaultsFrom (const ParameterBlock& base);
+
     juce::ValueTree tree;
 };

@@ -3,7 +3,6 @@
 #include "model/ControlNodes.h"
 #include "model/ControlTables.h"
 #include "model/Identifiers.h"
-#include "modes/ModeRules.h"
 
 namespace
 {
@@ -52,57 +51,10 @@ const ParameterBlock& ParameterBlock::builtIn()
     return block;
 }
 
-void ParameterBlock::reset()
-{
-    *this = builtIn();
-}
-
-void ParameterBlock::applyChannel (int controlId, int channel, ControlMode currentMode)
-{
-    const auto record = (size_t) recordIndexFor (controlId);
-    if (controlId == 1)
-        setLowNibble (keysRecord[0], channelNibble (channel));
-    else if (kindOf (controlId) == ControlKind::pedalAndWheel)
-        setLowNibble (pedalWheelRecords[record][1], channelNibble (channel));
-    else if (modeRules::jogWheelEditsReachParameterBlock (currentMode))
-        setLowNibble (jogWheelRecords[record][1], channelNibble (channel));
-}
-
-void ParameterBlock::applyValue (int controlId, int value, ControlMode currentMode)
-{
-    const auto record = (size_t) recordIndexFor (controlId);
-    if (kindOf (controlId) == ControlKind::pedalAndWheel)
-        pedalWheelRecords[record][2] = lowByte (value);
-    else if (modeRules::jogWheelEditsReachParameterBlock (currentMode))
-        jogWheelRecords[record][2] = lowByte (value);
-}
-
-void ParameterBlock::applyCurve (int curve)
-{
-    keysRecord[3] = lowByte (curve);
-}
-
-void ParameterBlock::applyOctave (int octaveCode)
-{
-    keysRecord[1] = lowByte (octaveCode);
-}
-
-void ParameterBlock::applyTransposition (int choiceIndex)
-{
-    keysRecord[2] = lowByte (choiceIndex + 4);
-}
-
-void ParameterBlock::applySustain (int controlId, int polarity)
-{
-    if (kindOf (controlId) != ControlKind::pedalAndWheel)
-        return;
-    auto& record = pedalWheelRecords[(size_t) recordIndexFor (controlId)];
-    record[3] = polarity != 0 ? 127 : 0;
-    record[4] = polarity != 0 ? 0 : 127;
-}
-
 void ParameterBlock::applyMap (const juce::ValueTree& map)
 {
+    const auto& builtInKeys = builtIn().keysRecord;
+
     for (int controlId = 1; controlId <= 7; ++controlId)
     {
         const auto control = controlNodeById (map, controlId);
@@ -113,22 +65,29 @@ void ParameterBlock::applyMap (const juce::ValueTree& map)
 
         if (controlId == 1)
         {
-            keysRecord[3] = lowByte (intProperty (control, ids::curve, 0));
+            keysRecord[3] = lowByte (intProperty (control, ids::curve, builtInKeys[3]));
             setLowNibble (keysRecord[0], channel);
-            keysRecord[1] = lowByte (intProperty (control, ids::octave, 0));
-            keysRecord[2] = lowByte (intProperty (control, ids::transposition, 0));
+            keysRecord[1] = lowByte (intProperty (control, ids::octave, builtInKeys[1]));
+            keysRecord[2] = lowByte (intProperty (control, ids::transposition, builtInKeys[2]));
         }
         else if (kindOf (controlId) == ControlKind::pedalAndWheel)
         {
-            // Polarity bytes stay: a loaded `sustain` reaches the block only through an edit.
             auto& bytes = pedalWheelRecords[record];
             setLowNibble (bytes[0], type);
             bytes[1] = lowByte ((type << 4) | channel);
             bytes[2] = lowByte (value);
+
+            // Only the sustain input has a polarity the editor shows and sets.
+            if (controlId == 2 && control.hasProperty (ids::sustain))
+            {
+                const bool byLoosening = static_cast<int> (control[ids::sustain]) != 0;
+                bytes[3] = byLoosening ? 127 : 0;
+                bytes[4] = byLoosening ? 0 : 127;
+            }
         }
         else
         {
-            // The knob halves keep their type and direction whatever the file says.
+            // The knob halves keep their type and direction whatever the map says.
             auto& bytes = jogWheelRecords[record];
             setLowNibble (bytes[1], channel);
             bytes[2] = lowByte (value);
@@ -163,17 +122,16 @@ bool ParameterBlock::operator== (const ParameterBlock& other) const
            jogWheelRecords == other.jogWheelRecords;
 }
 
+ParameterBlock parameterBlockFor (const juce::ValueTree& map)
+{
+    auto block = ParameterBlock::builtIn();
+    if (map.isValid())
+        block.applyMap (map);
+    return block;
+}
+
 ParameterBlock& parameterBlock()
 {
     static ParameterBlock block;
     return block;
-}
-
-void resetParameterBlock()
-{
-    parameterBlock().reset();
-}
-void applyMapToParameterBlock (const juce::ValueTree& map)
-{
-    parameterBlock().applyMap (map);
 }

@@ -1,13 +1,15 @@
 #pragma once
 
-#include "modes/ControlMode.h"
-
 #include <array>
 #include <juce_data_structures/juce_data_structures.h>
 
 /**
     The byte image of the controller's settings that a transmission carries. The records follow
     the controller's layout; transmittedBytes() gives the 37 bytes in wire order.
+
+    It is never edited on its own: it is what a `map` node says, read by applyMap over the built-in
+    bytes (parameterBlockFor), so that what the editor shows, what is sent and what is saved are
+    the same mapping.
 */
 class ParameterBlock
 {
@@ -22,17 +24,14 @@ public:
     /** The bytes the controller's factory mapping corresponds to. */
     static const ParameterBlock& builtIn();
 
-    void reset();
-
-    /** Edit rules: the editor writes the same edit into the control's properties. */
-    void applyChannel (int controlId, int channel, ControlMode currentMode);
-    void applyValue (int controlId, int value, ControlMode currentMode);
-    void applyCurve (int curve);
-    void applyOctave (int octaveCode);
-    void applyTransposition (int choiceIndex);
-    void applySustain (int controlId, int polarity);
-
-    /** Copies what a loaded `map` node says into the block (types, channels, values, keys settings). */
+    /**
+        Copies what a `map` node says into the block: the keys' channel, octave, transposition and
+        curve; the pedals' and wheels' types, channels and values, and the sustain pedal's polarity;
+        the knob halves' channels and values (they keep their type and direction). A missing octave
+        or transposition is the built-in code 8, a missing curve 0, a missing channel 1, a missing
+        type note and a missing value 0; a missing polarity leaves the built-in bytes, which say
+        "by treading". A missing control reads as one without properties.
+    */
     void applyMap (const juce::ValueTree& map);
 
     std::array<Byte, numTransmittedBytes> transmittedBytes() const;
@@ -41,8 +40,15 @@ public:
     bool operator!= (const ParameterBlock& other) const { return ! operator== (other); }
 };
 
-/** The process-wide block, all zero bytes until the first reset. Message thread only. */
-ParameterBlock& parameterBlock();
+/**
+    The block a map gives: the built-in bytes with the map applied. A mode without a map (an
+    invalid node) gives the built-in bytes.
+*/
+ParameterBlock parameterBlockFor (const juce::ValueTree& map);
 
-void resetParameterBlock();
-void applyMapToParameterBlock (const juce::ValueTree& map);
+/**
+    The process-wide block, all zero bytes until the device link first sets it. The device link
+    keeps it equal to parameterBlockFor (its current map); everyone else only reads it. Message
+    thread only.
+*/
+ParameterBlock& parameterBlock();

@@ -1,8 +1,6 @@
 #include "model/SettingsLocation.h"
 
-#include "text/OutsideText.h"
-
-#include <cstring>
+#include <optional>
 
 namespace ordo
 {
@@ -36,27 +34,6 @@ namespace
     }
 } // namespace
 
-const char* const modesKey = "modes";
-
-bool isReadableSettingsFile (const juce::File& file)
-{
-    // The toolkit's binary forms, plain and compressed, which it reads without any XML.
-    juce::FileInputStream in (file);
-    if (in.openedOk())
-    {
-        char magic[4] = {};
-        if (in.read (magic, 4) == 4 && (std::memcmp (magic, "PROP", 4) == 0 || std::memcmp (magic, "CPRP", 4) == 0))
-            return true;
-    }
-    return text::isSafeToParseFile (file);
-}
-
-std::unique_ptr<juce::XmlElement> readStoredModes (const juce::PropertiesFile& settings)
-{
-    // Read back as it was stored, the value may hold bytes that are not UTF-8.
-    return text::parseOutsideXml (settings.getValue (modesKey));
-}
-
 juce::PropertiesFile::Options settingsOptions()
 {
     juce::PropertiesFile::Options options;
@@ -84,32 +61,6 @@ juce::File settingsFilePath()
     auto userOptions = settingsOptions();
     userOptions.commonToAllUsers = false;
     return userOptions.getDefaultFile();
-}
-
-SettingsStore::SettingsStore()
-{
-    const auto path = settingsFilePath();
-    if (path.existsAsFile() && ! isReadableSettingsFile (path))
-        path.moveFileTo (path.getSiblingFile (path.getFileName() + ".damaged"));
-
-    if (auto folder = ownSettingsFolder())
-    {
-        ownFile = std::make_unique<juce::PropertiesFile> (settingsFilePath(), settingsOptions());
-    }
-    else
-    {
-        applicationProperties.setStorageParameters (settingsOptions());
-    }
-}
-
-SettingsStore::~SettingsStore() = default;
-
-juce::PropertiesFile& SettingsStore::file()
-{
-    if (ownFile != nullptr)
-        return *ownFile;
-    // Common settings, or the per-user file when the common one cannot be written.
-    return *applicationProperties.getCommonSettings (true);
 }
 
 } // namespace ordo

@@ -12,17 +12,10 @@ constexpr bool isHui (ControlMode m) noexcept
     return m == ControlMode::proTools;
 }
 
-/** Building a map's defaults resets the parameter block, except in HUI mode. */
-constexpr bool defaultsResetParameterBlock (ControlMode m) noexcept
+/** A map's defaults are the built-in bytes, except in HUI mode, where a reset keeps what the map sends. */
+constexpr bool defaultsStartFromBuiltInBlock (ControlMode m) noexcept
 {
     return ! isHui (m);
-}
-
-/** In these modes the knob halves' channel and value edits stay in the mapping tree. */
-constexpr bool jogWheelEditsReachParameterBlock (ControlMode m) noexcept
-{
-    return ! (m == ControlMode::reaper || m == ControlMode::studioOne || m == ControlMode::reason ||
-              m == ControlMode::bitwig);
 }
 
 /** In HUI mode the knob halves offer no message entries and show no type or channel. */

@@ -76,13 +76,13 @@ juce::StringArray VirtualDeliveryCore::names()
     return list;
 }
 
-std::optional<VirtualPortEntry> VirtualDeliveryCore::portAt (int index)
+std::optional<VirtualPortEntry> VirtualDeliveryCore::portNamed (const juce::String& name)
 {
     const std::lock_guard<std::mutex> lock (mutex);
-    auto ports = currentPorts();
-    if (! juce::isPositiveAndBelow (index, (int) ports.size()))
-        return std::nullopt;
-    return ports[(size_t) index];
+    for (auto& port : currentPorts())
+        if (port.name == name)
+            return port;
+    return std::nullopt;
 }
 
 VirtualDeliveryCore::ControllerSlot* VirtualDeliveryCore::slotFor (const VirtualPortEntry& port)

@@ -53,8 +53,8 @@ public:
     /** The current port names: the controllers' in their order, then the plain ports. */
     juce::StringArray names();
 
-    /** The port at this index of the current list, if there is one. */
-    std::optional<VirtualPortEntry> portAt (int index);
+    /** The first port of the current list that bears this name, if there is one. */
+    std::optional<VirtualPortEntry> portNamed (const juce::String& name);
 
     /** A message from the host on this port; it reaches the controller only while the port is current. */
     void sendFromHost (const VirtualPortEntry& port, const juce::MidiMessage& message);

@@ -74,17 +74,17 @@ juce::StringArray VirtualMidiBackend::getOutputNames()
     return core->names();
 }
 
-std::unique_ptr<MidiOutputPort> VirtualMidiBackend::openOutput (int index)
+std::unique_ptr<MidiOutputPort> VirtualMidiBackend::openOutput (const juce::String& name)
 {
-    auto port = core->portAt (index);
+    auto port = core->portNamed (name);
     if (! port)
         return nullptr;
     return std::make_unique<VirtualOutput> (core, *port);
 }
 
-std::unique_ptr<MidiInputPort> VirtualMidiBackend::openInput (int index, MidiInputCallback& callback)
+std::unique_ptr<MidiInputPort> VirtualMidiBackend::openInput (const juce::String& name, MidiInputCallback& callback)
 {
-    auto port = core->portAt (index);
+    auto port = core->portNamed (name);
     if (! port)
         return nullptr;
     return std::make_unique<VirtualInput> (core, core->registerInput (*port, callback));

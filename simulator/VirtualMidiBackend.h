@@ -31,8 +31,8 @@ public:
 
     juce::StringArray getInputNames() override;
     juce::StringArray getOutputNames() override;
-    std::unique_ptr<MidiOutputPort> openOutput (int index) override;
-    std::unique_ptr<MidiInputPort> openInput (int index, MidiInputCallback& callback) override;
+    std::unique_ptr<MidiOutputPort> openOutput (const juce::String& name) override;
+    std::unique_ptr<MidiInputPort> openInput (const juce::String& name, MidiInputCallback& callback) override;
 
     /** Called when the controller switches between normal and firmware-upgrade mode, is unplugged or plugged in. */
     void setPortListChangedCallback (std::function<void()> callback) override;

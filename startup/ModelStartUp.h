@@ -21,9 +21,9 @@ struct StartUpChoices
 /**
     The model's start-up, shared by the window program, the command-line tool, the tests and the
     benchmark, so that the parameter block holds the same bytes in each. In this order: the
-    "program" and "pitch" value labels; the port lists, when asked; the start-up map for Cubase,
-    whose defaults put the parameter block at its built-in values; then the device link, with the
-    stored settings read in.
+    "program" and "pitch" value labels; the port lists, when asked; the start-up map for Cubase;
+    then the device link, with the stored settings read in. From then on the parameter block is
+    the device link's current map: after a restart it holds the stored mapping.
 
     Returns the start-up map, which the caller keeps for as long as it runs. The device link is
     Karvo::getInstance() afterwards (nullptr once it has been deleted).

@@ -69,25 +69,55 @@ TEST_F (SendCommand, SendsTheLoadedMappingToTheSimulatedController)
     EXPECT_EQ ((int) decoded["controlMode"], 3);
     EXPECT_EQ ((int) decoded["transmissions"], 1);
     EXPECT_EQ (juce::JSON::toString (decoded["block"], true),
-               "[144, 8, 0, 0, 240, 11, 176, 64, 0, 127, 240, 9, 148, 60, 0, 127, 240, 14, 224, 0, 0, 0, "
+               "[144, 8, 8, 0, 240, 11, 176, 64, 0, 127, 240, 9, 148, 60, 0, 127, 240, 14, 224, 0, 0, 0, "
                "11, 176, 1, 0, 0, 11, 176, 7, 64, 0, 11, 176, 10, 64, 0]");
 }
 
-TEST_F (SendCommand, UsesButNeverRewritesTheStoredSettings)
+TEST_F (SendCommand, ProductCodeFromTheOptionElseThePortNameElseTheSettings)
 {
+    struct Case
     {
-        juce::PropertiesFile stored (ordo::settingsFilePath(), ordo::settingsOptions());
-        stored.setValue ("modes",
-                         "<modes current=\"Nuendo\" pid=\"142\"><map mode=\"Nuendo\" name=\"Nuendo (MCP)\"/></modes>");
-    }
-    const auto settingsBefore = ordo::settingsFilePath().loadFileAsString();
-    ASSERT_TRUE (settingsBefore.isNotEmpty());
+        const char* what;
+        const char* storedPid; // nullptr: no settings file
+        const char* port;
+        const char* product; // nullptr: no --product
+        int expected;
+    };
+    const Case cases[] = {
+        { "the port name gives the model", "142", "Tastrobox 8 Vint", nullptr, 145 },
+        { "--product wins over the port name", "142", "Tastrobox 8 Vint", "143", 143 },
+        { "a name that gives no model leaves the stored code", "142", "USB MIDI Keyboard", nullptr, 142 },
+        { "a family name of no known model leaves the stored code", "142", "Tastrobox 7 Vint", nullptr, 142 },
+        { "nothing stored", nullptr, "USB MIDI Keyboard", nullptr, 141 },
+    };
 
-    ASSERT_EQ (send ({ fixture ("reaper.ordo").getFullPathName(), "--port", "Tastrobox 5 Vint" }), 0);
-    const auto decoded = juce::JSON::parse (state());
-    EXPECT_EQ ((int) decoded["product"], 142);
-    EXPECT_EQ ((int) decoded["controlMode"], 8);
-    EXPECT_EQ (ordo::settingsFilePath().loadFileAsString(), settingsBefore);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        ordo::settingsFilePath().deleteFile();
+        state().deleteFile();
+        if (c.storedPid != nullptr)
+        {
+            juce::PropertiesFile stored (ordo::settingsFilePath(), ordo::settingsOptions());
+            stored.setValue ("modes", "<modes current=\"Nuendo\" pid=\"" + juce::String (c.storedPid) +
+                                          "\"><map mode=\"Nuendo\" name=\"Nuendo (MCP)\"/></modes>");
+        }
+        const auto settingsBefore = ordo::settingsFilePath().loadFileAsString();
+
+        ::setenv ("ORDO_VIRTUAL_DEVICE", c.port, 1);
+        ordo::midi::setPortLayer (nullptr);
+        juce::StringArray words { fixture ("reaper.ordo").getFullPathName(), "--port", c.port };
+        if (c.product != nullptr)
+            words.addArray (juce::StringArray { "--product", c.product });
+        ASSERT_EQ (send (words), 0);
+
+        const auto decoded = juce::JSON::parse (state());
+        EXPECT_EQ ((int) decoded["product"], c.expected);
+        EXPECT_EQ ((int) decoded["controlMode"], 8);
+        // Used, never rewritten: sending a file does not make it the stored mapping.
+        EXPECT_EQ (ordo::settingsFilePath().loadFileAsString(), settingsBefore);
+    }
+    ::unsetenv ("ORDO_VIRTUAL_DEVICE");
 }
 
 TEST_F (SendCommand, FailuresAndUsageErrors)

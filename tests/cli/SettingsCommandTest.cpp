@@ -107,3 +107,23 @@ TEST_F (SettingsCommand, ASettingsFileWithoutModesIsAFailureThatNamesIt)
             << "the file must never be written";
     }
 }
+
+// A hand-edited file with a few words inside a map crashed this command and the program. It shows
+// the mappings as the program reads them: the words, which mean nothing to a map, are not shown.
+TEST_F (SettingsCommand, AHandEditedFileIsShownAsTheProgramReadsIt)
+{
+    ASSERT_TRUE (juce::File (ORDO_TEST_FIXTURES).getChildFile ("model/text-in-map.conf").copyFileTo (settingsFile()));
+    const auto before = settingsFile().loadFileAsString();
+
+    const auto run = runTool ({ "settings" });
+
+    EXPECT_EQ (run.status, 0) << run.err;
+    EXPECT_FALSE (run.out.contains ("my note")) << run.out;
+    auto printed = juce::parseXML (run.out);
+    ASSERT_NE (printed, nullptr) << run.out;
+    EXPECT_EQ (printed->getStringAttribute ("current"), "Logic");
+    const auto* control = printed->getChildByName ("map")->getChildByName ("controls")->getChildByName ("control");
+    ASSERT_NE (control, nullptr) << run.out;
+    EXPECT_EQ (control->getStringAttribute ("chan"), "3");
+    EXPECT_EQ (settingsFile().loadFileAsString(), before);
+}

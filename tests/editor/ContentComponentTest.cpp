@@ -124,7 +124,7 @@ TEST_F (PanelTest, TheRKeyResetsTheCurrentMapAndTheBoxesShowTheDefaults)
     EXPECT_FALSE (panel->keyPressed (juce::KeyPress ('r')));
 
     EXPECT_EQ ((int) currentControl (5).getProperty (ids::chan), 1);
-    EXPECT_EQ ((int) currentControl (5).getProperty (ids::value), 0);
+    EXPECT_EQ ((int) currentControl (5).getProperty (ids::value), 1);
     EXPECT_TRUE (parameterBlock() == ParameterBlock::builtIn());
     EXPECT_EQ (selectedText (panel->getChannelBox()), "1");
     EXPECT_EQ (selectedText (panel->getMessageBox()), "1) Modulation(GM)");
@@ -170,7 +170,7 @@ TEST_F (PanelTest, ConnectTakesTheChosenPortOnlyWhenConfirmed)
     script.chooser = [] (DeviceSelectComponent& chooser)
     {
         chooser.getPortList().setSelectedItemIndex (1, juce::dontSendNotification);
-        chooser.buttonClicked (&chooser.getConnectButton());
+        chooser.buttonClicked (&chooser.getConfirmButton());
         return 1;
     };
     click (*panel, panel->getConnectButton());
@@ -226,4 +226,128 @@ TEST_F (PanelTest, ModeSelectorAndMappingFilesSwitchTheMapTheSurfaceEdits)
     click (*panel, panel->getLoadButton());
     EXPECT_EQ (selectedText (panel->getModelBox()), "<none>");
     EXPECT_EQ (panel->getSurface().getKeyboardImageIndex(), 3);
+}
+
+namespace
+{
+/** The data bytes of the latest transmission the fake ports saw, from the nibble messages after the mode-select
+ * message. */
+juce::String sentBytes (const std::vector<ordo::test::FakePortLayer::Sent>& sent)
+{
+    jassert (sent.size() >= 42);
+    juce::StringArray bytes;
+    for (size_t i = sent.size() - 39; i < sent.size() - 2; ++i)
+    {
+        const auto* raw = sent[i].message.getRawData();
+        bytes.add (juce::String::toHexString (raw[1] * 16 + raw[2]).paddedLeft ('0', 2));
+    }
+    return bytes.joinIntoString (" ");
+}
+} // namespace
+
+TEST_F (PanelTest, SwitchingModesShowsAndSendsTheMapOfTheModeSwitchedTo)
+{
+    usePorts ({ "Tastrobox 5 Vint" });
+    auto panel = makePanel();
+    auto& keyboard = panel->getSurface().getControl (MixerSection::keyboard);
+
+    choose (panel->getModeBox(), 2); // Cubase
+    click (*panel, keyboard);
+    choose (panel->getChannelBox(), 5);
+    choose (panel->getModeBox(), 1); // Nuendo
+    EXPECT_EQ (selectedText (panel->getChannelBox()), "1");
+    choose (panel->getChannelBox(), 2);
+
+    choose (panel->getModeBox(), 2);
+    EXPECT_EQ ((int) currentControl (1).getProperty (ids::chan), 5);
+    EXPECT_EQ (selectedText (panel->getChannelBox()), "5");
+    click (*panel, panel->getSendButton());
+    EXPECT_TRUE (sentBytes (*sent).startsWith ("94 08 08 00 f0")) << sentBytes (*sent);
+
+    // The entry the panel shows is the map's: choosing it again changes nothing, choosing another
+    // one reaches the map of the mode switched to.
+    choose (panel->getChannelBox(), 5);
+    choose (panel->getModeBox(), 1);
+    choose (panel->getChannelBox(), 5);
+    EXPECT_EQ ((int) currentControl (1).getProperty (ids::chan), 5);
+    EXPECT_EQ (link().getCurrentMode(), ControlMode::nuendo);
+}
+
+TEST_F (PanelTest, AFreshMappingSavedAndLoadedAfterARestartShowsAndSendsTheBuiltInSettings)
+{
+    usePorts ({ "Tastrobox 5 Vint" });
+    const auto file = settingsDir.getChildFile ("fresh.ordo");
+    {
+        auto panel = makePanel();
+        script.fileToSave = file;
+        click (*panel, panel->getSaveButton());
+    }
+    ASSERT_TRUE (file.existsAsFile());
+    restartModel();
+
+    auto panel = makePanel();
+    script.fileToLoad = file;
+    click (*panel, panel->getLoadButton());
+
+    const std::pair<MixerSection::Control, const char*> shown[] = {
+        { MixerSection::sustainInput, "64) Hold Pedal #1*(GM)" },
+        { MixerSection::expressionInput, "11) Expression*(GM)" },
+        { MixerSection::modulationWheel, "1) Modulation(GM)" },
+        { MixerSection::knobUpperHalf, "7) Volume*(GM)" },
+        { MixerSection::knobLowerHalf, "10) Pan(GM)" },
+    };
+    for (const auto& [control, text] : shown)
+    {
+        click (*panel, panel->getSurface().getControl (control));
+        EXPECT_EQ (selectedText (panel->getMessageBox()), juce::String (text));
+    }
+    click (*panel, panel->getSurface().getControl (MixerSection::keyboard));
+    EXPECT_EQ (selectedText (panel->getSustainBox()), "0") << "transposition";
+    EXPECT_EQ (selectedText (panel->getMsgTypeBox()), "Curve 1");
+
+    click (*panel, panel->getSendButton());
+    const auto builtIn = ParameterBlock::builtIn().transmittedBytes();
+    EXPECT_EQ (sentBytes (*sent), juce::String::toHexString (builtIn.data(), (int) builtIn.size()));
+}
+
+TEST_F (PanelTest, AModeWithoutAMapShowsTheBuiltInBlockAndTakesNoEdits)
+{
+    link().setCurrentMode (ControlMode::studioOne);
+    auto panel = makePanel();
+    const auto modesBefore = link().getModesTree().createCopy();
+
+    click (*panel, panel->getSurface().getControl (MixerSection::pitchWheel));
+    EXPECT_EQ (selectedText (panel->getMsgTypeBox()), "4) Pitch Bend");
+    choose (panel->getChannelBox(), 7);
+    EXPECT_EQ (selectedText (panel->getChannelBox()), "1");
+
+    click (*panel, panel->getSurface().getControl (MixerSection::keyboard));
+    choose (panel->getMessageBox(), 12);
+    EXPECT_EQ (selectedText (panel->getMessageBox()), "0");
+    panel->keyPressed (juce::KeyPress ('r'));
+
+    EXPECT_TRUE (link().getModesTree().isEquivalentTo (modesBefore));
+    EXPECT_EQ (parameterBlock(), ParameterBlock::builtIn());
+}
+
+TEST_F (PanelTest, KnobEditsInReaperAreShownAgainAndSent)
+{
+    usePorts ({ "Tastrobox 5 Vint" });
+    auto panel = makePanel();
+    script.fileToLoad = juce::File (ORDO_TEST_FIXTURES).getChildFile ("model/reaper.ordo");
+    click (*panel, panel->getLoadButton());
+    ASSERT_EQ (link().getCurrentMode(), ControlMode::reaper);
+
+    auto& knob = panel->getSurface().getControl (MixerSection::knobUpperHalf);
+    click (*panel, knob);
+    choose (panel->getChannelBox(), 3);
+    choose (panel->getMessageBox(), 22); // "21) Gp Control #6"
+
+    click (*panel, panel->getSurface().getControl (MixerSection::keyboard));
+    click (*panel, knob);
+    EXPECT_EQ (selectedText (panel->getChannelBox()), "3");
+    EXPECT_EQ (selectedText (panel->getMessageBox()), "21) Gp Control #6");
+
+    click (*panel, panel->getSendButton());
+    EXPECT_TRUE (sentBytes (*sent).endsWith ("0b b2 15 40 00 0b b0 0a 40 00")) << sentBytes (*sent);
 }

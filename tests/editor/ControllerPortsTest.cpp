@@ -49,18 +49,18 @@ TEST (DeviceChooser, PreselectsTheSelectedPortAndTakesTheChoiceOnlyOnConnect)
     {
         DeviceSelectComponent chooser (ports);
         EXPECT_EQ (chooser.getPortList().getText(), "Tastrobox 8 Vint");
-        EXPECT_EQ (chooser.getChosenName(), "Tastrobox 8 Vint");
+        EXPECT_EQ (chooser.getSelectedName(), "Tastrobox 8 Vint");
         EXPECT_EQ (chooser.getPortList().getBounds(), juce::Rectangle<int> (8, 76, 284, 24));
-        EXPECT_EQ (chooser.getConnectButton().getBounds(), juce::Rectangle<int> (90, 160, 100, 30));
+        EXPECT_EQ (chooser.getConfirmButton().getBounds(), juce::Rectangle<int> (90, 160, 100, 30));
         EXPECT_EQ (chooser.getCancelButton().getBounds(), juce::Rectangle<int> (190, 160, 100, 30));
 
         chooser.getPortList().setSelectedItemIndex (1, juce::sendNotificationSync);
         chooser.buttonClicked (&chooser.getCancelButton());
         EXPECT_EQ (selectedDeviceName(), "Tastrobox 8 Vint");
 
-        chooser.buttonClicked (&chooser.getConnectButton());
+        chooser.buttonClicked (&chooser.getConfirmButton());
         EXPECT_EQ (selectedDeviceName(), "orlo midi");
-        EXPECT_EQ (chooser.getChosenName(), "orlo midi");
+        EXPECT_EQ (chooser.getSelectedName(), "orlo midi");
     }
 
     // A name no longer present: the first entry is shown, the old name stays chosen until "Connect".
@@ -68,16 +68,16 @@ TEST (DeviceChooser, PreselectsTheSelectedPortAndTakesTheChoiceOnlyOnConnect)
     {
         DeviceSelectComponent chooser (ports);
         EXPECT_EQ (chooser.getPortList().getText(), "Tastrobox 3 Vint");
-        EXPECT_EQ (chooser.getChosenName(), "Gone");
+        EXPECT_EQ (chooser.getSelectedName(), "Gone");
     }
 
     // No port at all: "Connect" empties both names.
     {
         DeviceSelectComponent chooser (juce::StringArray {});
         EXPECT_EQ (chooser.getPortList().getSelectedItemIndex(), -1);
-        chooser.buttonClicked (&chooser.getConnectButton());
+        chooser.buttonClicked (&chooser.getConfirmButton());
         EXPECT_EQ (selectedDeviceName(), "");
-        EXPECT_EQ (chooser.getChosenName(), "");
+        EXPECT_EQ (chooser.getSelectedName(), "");
     }
 }
 

@@ -18,8 +18,6 @@ struct ViewCase
 {
     const char* what;
     int controlId;
-    int messageType;
-    int polarity;
     ControlMode mode;
     const char* captions[4]; // Msg Type, Channel, Message, Sustain
     BoxExpectation msgType, channel, message, sustain;
@@ -40,13 +38,11 @@ void expectBox (const EditorBoxContent& box, const BoxExpectation& expected, con
 }
 
 // The built-in block: keys on channel 1, octave and transposition 0, curve 1; pedal inputs on
-// controllers 64 and 11, the pitch wheel on pitch bend, the modulation wheel on controller 1, the
-// knob halves on controllers 7 and 10.
+// controllers 64 and 11 (sustain by treading), the pitch wheel on pitch bend, the modulation wheel
+// on controller 1, the knob halves on controllers 7 and 10.
 const ViewCase viewCases[] = {
     { "keyboard",
       1,
-      MessageType::note,
-      0,
       ControlMode::cubase,
       { "Velocity Curve", "Channel", "Octave", "Trans" },
       { 7, 0, true, "Curve 1" },
@@ -55,18 +51,14 @@ const ViewCase viewCases[] = {
       { 13, 4, true, "0" } },
     { "sustain input",
       2,
-      MessageType::cc,
-      1,
       ControlMode::cubase,
       { "Msg Type", "Channel", "Message", "Sustain" },
       { 4, 1, false, "2) CC" },
       { 16, 0, true, "1" },
       { 128, 64, true, "64) Hold Pedal #1*(GM)" },
-      { 2, 1, true, "by loosening" } },
+      { 2, 0, true, "by treading" } },
     { "expression input",
       3,
-      MessageType::cc,
-      0,
       ControlMode::cubase,
       { "Msg Type", "Channel", "Message", "Sustain" },
       { 4, 1, false, "2) CC" },
@@ -75,8 +67,6 @@ const ViewCase viewCases[] = {
       { 2, -1, false, nullptr } },
     { "pitch wheel",
       4,
-      MessageType::pitch,
-      0,
       ControlMode::cubase,
       { "Msg Type", "Channel", "Message", "Sustain" },
       { 4, 3, false, "4) Pitch Bend" },
@@ -85,8 +75,6 @@ const ViewCase viewCases[] = {
       { 2, -1, false, nullptr } },
     { "modulation wheel",
       5,
-      MessageType::cc,
-      0,
       ControlMode::logic,
       { "Msg Type", "Channel", "Message", "Sustain" },
       { 4, 1, false, "2) CC" },
@@ -95,8 +83,6 @@ const ViewCase viewCases[] = {
       { 2, -1, false, nullptr } },
     { "knob upper half, Mackie mode",
       6,
-      MessageType::cc,
-      0,
       ControlMode::nuendo,
       { "Msg Type", "Channel", "Message", "Sustain" },
       { 4, 1, false, "2) CC" },
@@ -105,8 +91,6 @@ const ViewCase viewCases[] = {
       { 0, -1, false, nullptr } },
     { "knob lower half, Mackie mode",
       7,
-      MessageType::cc,
-      0,
       ControlMode::reaper,
       { "Msg Type", "Channel", "Message", "Sustain" },
       { 4, 1, false, "2) CC" },
@@ -115,8 +99,6 @@ const ViewCase viewCases[] = {
       { 0, -1, false, nullptr } },
     { "knob upper half, HUI mode",
       6,
-      MessageType::cc,
-      0,
       ControlMode::proTools,
       { "Msg Type", "Channel", "Message", "Sustain" },
       { 4, -1, false, nullptr },
@@ -125,8 +107,6 @@ const ViewCase viewCases[] = {
       { 0, -1, false, nullptr } },
     { "pitch wheel, HUI mode",
       4,
-      MessageType::pitch,
-      0,
       ControlMode::proTools,
       { "Msg Type", "Channel", "Message", "Sustain" },
       { 4, 3, false, "4) Pitch Bend" },
@@ -143,7 +123,7 @@ TEST (EditorBoxes, ShowEachControlOfTheBuiltInBlockInMackieAndHuiModes)
     for (const auto& c : viewCases)
     {
         SCOPED_TRACE (c.what);
-        const auto view = editorViewFor (c.controlId, c.messageType, c.polarity, c.mode, ParameterBlock::builtIn());
+        const auto view = editorViewFor (c.controlId, c.mode, ParameterBlock::builtIn());
 
         EXPECT_EQ (view.msgTypeCaption, juce::String (c.captions[0]));
         EXPECT_EQ (view.channelCaption, juce::String (c.captions[1]));
@@ -161,27 +141,32 @@ TEST (EditorBoxes, FollowEditedBytesAndShowNothingForBytesOutsideTheLists)
 {
     auto block = ParameterBlock::builtIn();
     block.keysRecord = { 0x9f, 10, 16, 6, 0xf0 };                  // channel 16, octave +2, transposition +8, curve 7
+    block.pedalWheelRecords[0][3] = 127;                           // sustain by loosening ...
+    block.pedalWheelRecords[0][4] = 0;                             // ... in both polarity bytes
     block.pedalWheelRecords[1] = { 0x09, 0x94, 60, 0, 127, 0xf0 }; // expression input on note 60, channel 5
     block.jogWheelRecords[1][1] = 0xb2;                            // lower knob half on channel 3
 
-    const auto keys = editorViewFor (1, MessageType::note, 0, ControlMode::cubase, block);
+    const auto keys = editorViewFor (1, ControlMode::cubase, block);
     EXPECT_EQ (keys.channel.entries[keys.channel.selectedIndex], "16");
     EXPECT_EQ (keys.message.entries[keys.message.selectedIndex], "+2");
     EXPECT_EQ (keys.sustain.entries[keys.sustain.selectedIndex], "+8");
     EXPECT_EQ (keys.msgType.entries[keys.msgType.selectedIndex], "Curve 7");
 
-    const auto expression = editorViewFor (3, MessageType::note, 0, ControlMode::cubase, block);
+    const auto sustain = editorViewFor (2, ControlMode::cubase, block);
+    EXPECT_EQ (sustain.sustain.entries[sustain.sustain.selectedIndex], "by loosening");
+
+    const auto expression = editorViewFor (3, ControlMode::cubase, block);
     EXPECT_EQ (expression.msgType.entries[expression.msgType.selectedIndex], "1) Note");
     EXPECT_EQ (expression.channel.selectedIndex, 4);
     EXPECT_EQ (expression.message.entries[expression.message.selectedIndex], "60)  C(4)");
     EXPECT_EQ (expression.message.itemValues[60], 60);
 
-    const auto knob = editorViewFor (7, MessageType::cc, 0, ControlMode::userDefined, block);
+    const auto knob = editorViewFor (7, ControlMode::userDefined, block);
     EXPECT_EQ (knob.channel.selectedIndex, 2);
 
     // Octave and transposition codes from a hand-edited file may lie outside 4..16.
     block.keysRecord = { 0x90, 0, 17, 9, 0xf0 };
-    const auto odd = editorViewFor (1, MessageType::note, 0, ControlMode::cubase, block);
+    const auto odd = editorViewFor (1, ControlMode::cubase, block);
     EXPECT_EQ (odd.message.selectedIndex, -1);
     EXPECT_EQ (odd.sustain.selectedIndex, -1);
     EXPECT_EQ (odd.msgType.selectedIndex, -1);

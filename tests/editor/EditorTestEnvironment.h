@@ -48,6 +48,14 @@ protected:
 
     static Karvo& link() { return *Karvo::getInstance(); }
 
+    /** Ends the model as the program's shut-down does (the settings are written) and starts it again. */
+    static void restartModel()
+    {
+        Karvo::deleteInstance();
+        Karvo::allowNewInstanceForTesting();
+        ordo::startup::startModel();
+    }
+
     static juce::ValueTree currentControl (int id) { return MappingTree (link().getCurrentMap()).getControlById (id); }
 
     ordo::test::PrivateSettingsFolder settings { "ordo-editor-test-" };

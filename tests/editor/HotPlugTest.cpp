@@ -44,7 +44,7 @@ TEST_F (PanelTest, AKeyboardChosenWithConnectOrAModelPickedByHandStays)
         script.chooser = [] (DeviceSelectComponent& chooser)
         {
             chooser.getPortList().setSelectedItemIndex (1, juce::dontSendNotification);
-            chooser.buttonClicked (&chooser.getConnectButton());
+            chooser.buttonClicked (&chooser.getConfirmButton());
             return 1;
         };
         click (*panel, panel->getConnectButton());

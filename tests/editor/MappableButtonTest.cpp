@@ -51,11 +51,11 @@ const EditCase editCases[] = {
       &ids::chan, 3, 'j', 0, 1, 0xb2 },
     { "knob value in HUI mode", ControlMode::proTools, MixerSection::knobLowerHalf, Edit::value, 20, &ids::value, 20,
       'j', 1, 2, 20 },
-    // Reaper, Studio One, Reason and Bitwig keep knob edits out of the block.
+    // Reaper, Studio One, Reason and Bitwig send knob edits as every other mode does.
     { "knob channel in Studio One", ControlMode::studioOne, MixerSection::knobUpperHalf, Edit::channel, 3, &ids::chan,
-      3, 'j', 0, 1, 0xb0 },
+      3, 'j', 0, 1, 0xb2 },
     { "knob value in Bitwig", ControlMode::bitwig, MixerSection::knobLowerHalf, Edit::value, 99, &ids::value, 99, 'j',
-      1, 2, 10 },
+      1, 2, 99 },
 };
 
 juce::uint8 blockByte (char group, int record, int byte)
@@ -102,7 +102,7 @@ class MappableButtonTest : public EditorTest
 {
 };
 
-TEST_F (MappableButtonTest, EachSetterWritesTheTreeAndTheBlockUnderItsModeRules)
+TEST_F (MappableButtonTest, EachSetterWritesTheTreeAndTheBlockFollows)
 {
     for (const auto& c : editCases)
     {
@@ -113,7 +113,6 @@ TEST_F (MappableButtonTest, EachSetterWritesTheTreeAndTheBlockUnderItsModeRules)
             modes.appendChild (MappingTree (c.mode).getTree(), nullptr);
 
         link().setCurrentMode (c.mode);
-        resetParameterBlock();
 
         MixerSection surface;
         auto& button = surface.getControl (c.control);
@@ -141,13 +140,17 @@ TEST_F (MappableButtonTest, RebindingFollowsTheNewCurrentMap)
     EXPECT_EQ ((int) nuendoPitch.getProperty (ids::chan), 1);
     EXPECT_EQ (pitch.getMessageType(), MessageType::pitch);
 
-    // A mode without a map leaves the controls bound to nothing: id 0, and edits reach no map.
+    // A mode without a map leaves the controls bound to nothing: they keep their ids, and edits
+    // reach neither a map nor the block.
+    const auto modesBefore = link().getModesTree().createCopy();
     link().setCurrentMode (ControlMode::reason);
     surface.bindControls();
-    EXPECT_EQ (pitch.getControlId(), 0);
+    EXPECT_EQ (pitch.getControlId(), 4);
     pitch.setChannel (5);
+    surface.getControl (MixerSection::keyboard).setOctave (12);
+    EXPECT_EQ (parameterBlock(), ParameterBlock::builtIn());
     link().setCurrentMode (ControlMode::logic);
-    EXPECT_EQ ((int) currentControl (4).getProperty (ids::chan), 9);
+    EXPECT_TRUE (link().getModesTree().isEquivalentTo (modesBefore));
 }
 
 TEST_F (MappableButtonTest, SurfaceNamesItsControlsAndKeepsTheDisplayKeysOutOfReach)

@@ -48,12 +48,12 @@ TEST (CapturingPortLayer, RecordsSentAndReceivedMessagesInOrder)
         void handleIncomingMidiMessage (const juce::String&, const juce::MidiMessage&) override { received.signal(); }
     } inbox;
 
-    auto out = layer.openOutput (0);
+    auto out = layer.openOutput ("Tastrobox 3 Vint");
     ASSERT_NE (out, nullptr);
     out->sendMessageNow (juce::MidiMessage::createSysExMessage (
         std::vector<juce::uint8> { 0x1D, 0x03, 0x01, 0x0D, 0x00, 0x7F, 0x7F }.data(), 7));
-    out = layer.openOutput (0);
-    auto in = layer.openInput (0, inbox);
+    out = layer.openOutput ("Orlo firmware upgrade");
+    auto in = layer.openInput ("Orlo firmware upgrade", inbox);
     ASSERT_NE (in, nullptr);
     in->start();
 

@@ -87,9 +87,9 @@ TEST (JackMidiBackend, WithoutAServerEveryListSaysSo)
     EXPECT_EQ (midi::describeUnavailableMidiSystem (backend), "No MIDI system: the JACK server is not running");
     EXPECT_TRUE (backend.getInputNames().isEmpty());
     EXPECT_TRUE (backend.getOutputNames().isEmpty());
-    EXPECT_EQ (backend.openOutput (0), nullptr);
+    EXPECT_EQ (backend.openOutput ("Tastrobox 5 Vint:in"), nullptr);
     Recorder recorder;
-    EXPECT_EQ (backend.openInput (0, recorder), nullptr);
+    EXPECT_EQ (backend.openInput ("Tastrobox 5 Vint:out", recorder), nullptr);
 }
 
 TEST (JackMidiBackend, AClientNameTakenAlreadyIsRefusedInWordsThatFollowThePrefix)
@@ -124,8 +124,8 @@ TEST (JackMidiBackend, ListsOtherClientsPortsByFullNameAndNeverItsOwn)
     EXPECT_EQ (backend.getOutputNameFor ("Tastrobox 5 Vint:out"), "Tastrobox 5 Vint:in");
 
     Recorder recorder;
-    auto out = backend.openOutput (0);
-    auto in = backend.openInput (0, recorder);
+    auto out = backend.openOutput ("Tastrobox 5 Vint:in");
+    auto in = backend.openInput ("Tastrobox 5 Vint:out", recorder);
     ASSERT_NE (out, nullptr);
     ASSERT_NE (in, nullptr);
     EXPECT_EQ (out->getName(), "Tastrobox 5 Vint:in");
@@ -136,6 +136,15 @@ TEST (JackMidiBackend, ListsOtherClientsPortsByFullNameAndNeverItsOwn)
     EXPECT_TRUE (hasPortOf (peer->jack().otherClientsMidiPorts (false), "Vint Ordo"));
     EXPECT_EQ (backend.getInputNames(), juce::StringArray { "Tastrobox 5 Vint:out" });
     EXPECT_EQ (backend.getOutputNames(), juce::StringArray { "Tastrobox 5 Vint:in" });
+
+    // Nor do they open by name: an output of ours would only talk back to ourselves.
+    for (const auto& own : peer->jack().otherClientsMidiPorts (false))
+    {
+        if (own.startsWith ("Vint Ordo:"))
+        {
+            EXPECT_EQ (backend.openOutput (own), nullptr) << own;
+        }
+    }
 
     // Closing unregisters them.
     out.reset();
@@ -152,7 +161,7 @@ TEST (JackMidiBackend, ListsOtherClientsPortsByFullNameAndNeverItsOwn)
     peer.reset();
     EXPECT_TRUE (waitUntil ([&] { return changes > before; }));
     EXPECT_TRUE (backend.getInputNames().isEmpty());
-    EXPECT_EQ (backend.openOutput (0), nullptr);
+    EXPECT_EQ (backend.openOutput ("Tastrobox 5 Vint:in"), nullptr);
 }
 
 TEST (JackMidiBackend, EverythingSentArrivesWholeAndInOrderPastFullPeriodsAndQueues)

@@ -2,7 +2,6 @@
 
 #include "model/Identifiers.h"
 #include "model/MappingTree.h"
-#include "model/ParameterBlockEdits.h"
 #include "model/SettingsLocation.h"
 
 namespace
@@ -37,6 +36,7 @@ TEST_F (KarvoFixture, FreshLinkHoldsTheFourDefaultMaps)
     EXPECT_FALSE (k.getCurrentMap().isValid());
     EXPECT_EQ (k.getModesTree()[ids::current].toString(), "Pro Tools");
     EXPECT_EQ (k.getCurrentMode(), ControlMode::cubase);
+    EXPECT_EQ (parameterBlock(), ParameterBlock::builtIn()) << "a mode without a map sends the built-in block";
 
     k.setPid (143);
     EXPECT_EQ (k.getPid(), 143);
@@ -57,35 +57,68 @@ TEST_F (KarvoFixture, InstanceHolder)
     EXPECT_FALSE (settingsFile().exists());
 }
 
-TEST_F (KarvoFixture, SettingsSurviveARestart)
+TEST_F (KarvoFixture, SettingsSurviveARestartAndTheBlockFollowsThem)
 {
     {
         auto& k = link();
         k.setPid (144);
-        k.getModesTree().getChild (2).getChild (0).getChild (4).setProperty (ids::chan, 12, nullptr);
+        auto logic = MappingTree (k.getModesTree().getChild (2));
+        logic.getControlById (5).setProperty (ids::chan, 12, nullptr);
+        logic.getControlById (1).setProperty (ids::octave, 12, nullptr);
         k.setCurrentMode (ControlMode::logic);
-        applyOctave (12);
     }
     const auto savedModes = link().getModesTree().createCopy();
+    const auto savedBlock = parameterBlock();
+    EXPECT_EQ (savedBlock.pedalWheelRecords[3][1], 0xBB);
+    EXPECT_EQ (savedBlock.keysRecord[1], 12);
     restart();
     ASSERT_TRUE (settingsFile().existsAsFile());
 
     auto& k = link();
     EXPECT_EQ (k.getCurrentMode(), ControlMode::nuendo) << "nothing read before loadSettings";
+    EXPECT_EQ (parameterBlock(), ParameterBlock::builtIn());
     k.loadSettings();
     EXPECT_TRUE (k.getModesTree().isEquivalentTo (savedModes));
     EXPECT_EQ (k.getCurrentMode(), ControlMode::logic);
     EXPECT_EQ (k.getCurrentMap(), k.getModesTree().getChild (2));
     EXPECT_EQ ((int) MappingTree (k.getCurrentMap()).getControlById (5)[ids::chan], 12);
     EXPECT_EQ (k.getPid(), 144);
-    // The block is never stored: a restart brings the built-in bytes back.
-    EXPECT_EQ (parameterBlock(), ParameterBlock::builtIn());
+    // The block is never stored: it is the stored current map again, not the built-in bytes.
+    EXPECT_EQ (parameterBlock(), savedBlock);
 
     // The stored value is the tree as one line of XML under the only key.
     juce::PropertiesFile stored (settingsFile(), ordo::settingsOptions());
     EXPECT_EQ (stored.getAllProperties().getAllKeys().joinIntoString (","), "modes");
     EXPECT_FALSE (stored.getValue ("modes").containsChar ('\n'));
     EXPECT_TRUE (stored.getValue ("modes").startsWith ("<modes current=\"Logic\" pid=\"144\">"));
+}
+
+TEST_F (KarvoFixture, TheBlockIsTheCurrentMapAfterEveryChangeOfTheMaps)
+{
+    auto& k = link();
+    auto followsTheCurrentMap = [&k] { return parameterBlock() == parameterBlockFor (k.getCurrentMap()); };
+
+    // An edit of the current map reaches the block; one of another map does not.
+    MappingTree (k.getCurrentMap()).getControlById (2).setProperty (ids::value, 66, nullptr);
+    MappingTree (k.getModesTree().getChild (1)).getControlById (2).setProperty (ids::value, 5, nullptr);
+    EXPECT_EQ (parameterBlock().pedalWheelRecords[0][2], 66);
+    EXPECT_TRUE (followsTheCurrentMap());
+
+    // Switching modes brings the block of the new current map, and back.
+    k.setCurrentMode (ControlMode::cubase);
+    EXPECT_EQ (parameterBlock().pedalWheelRecords[0][2], 5);
+    k.setCurrentMode (ControlMode::nuendo);
+    EXPECT_EQ (parameterBlock().pedalWheelRecords[0][2], 66);
+
+    // Resetting the current map resets the block.
+    MappingTree (k.getCurrentMap()).fillDefaults();
+    EXPECT_EQ (parameterBlock(), ParameterBlock::builtIn());
+
+    // A mode without a map: the built-in block, whatever the other maps hold.
+    k.setCurrentMode (ControlMode::reason);
+    EXPECT_EQ (parameterBlock(), ParameterBlock::builtIn());
+    k.setCurrentMode (ControlMode::cubase);
+    EXPECT_TRUE (followsTheCurrentMap());
 }
 
 TEST_F (KarvoFixture, SettingsWithoutProductCodeOrWithoutFileKeepTheCurrentOne)
@@ -123,7 +156,9 @@ TEST_F (KarvoFixture, SavedMappingLoadsBackToTheSameFile)
     ASSERT_TRUE (k.saveMapping (first).wasOk());
     EXPECT_TRUE (first.loadFileAsString().startsWith ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"));
 
+    const auto blockBefore = parameterBlock();
     ASSERT_TRUE (k.loadMapping (first).wasOk());
+    EXPECT_EQ (parameterBlock(), blockBefore);
     EXPECT_EQ (k.getCurrentMap()[ids::mode].toString(), "Cubase");
     EXPECT_TRUE (k.getCurrentMap().getChild (0).getChild (0)[ids::curve].isString());
     ASSERT_TRUE (k.saveMapping (second).wasOk());
@@ -150,11 +185,12 @@ TEST_F (KarvoFixture, LoadingReplacesTheMapOfItsModeInPlaceOrAppendsIt)
     EXPECT_EQ (k.getCurrentMode(), ControlMode::reaper);
     EXPECT_EQ (k.getModesTree()[ids::current].toString(), "Reaper");
 
-    // With Reaper current, knob edits stay in the tree.
-    const auto before = parameterBlock();
-    applyChannel (6, 9);
-    applyValue (6, 33);
-    EXPECT_EQ (parameterBlock(), before);
+    // With Reaper current, knob edits reach the block as a load does.
+    auto knob = MappingTree (k.getCurrentMap()).getControlById (6);
+    knob.setProperty (ids::chan, 9, nullptr);
+    knob.setProperty (ids::value, 33, nullptr);
+    EXPECT_EQ (parameterBlock().jogWheelRecords[0][1], 0xB8);
+    EXPECT_EQ (parameterBlock().jogWheelRecords[0][2], 33);
 }
 
 TEST_F (KarvoFixture, MapWithoutModeBecomesTheReachableCubaseMap)
@@ -165,7 +201,8 @@ TEST_F (KarvoFixture, MapWithoutModeBecomesTheReachableCubaseMap)
     EXPECT_EQ (k.getCurrentMode(), ControlMode::cubase);
     ASSERT_TRUE (k.getCurrentMap().isValid());
     EXPECT_EQ (k.getCurrentMap(), k.getModesTree().getChild (1));
-    EXPECT_EQ (parameterBlock().keysRecord[1], 0) << "a missing octave reads as code 0";
+    EXPECT_EQ (parameterBlock().keysRecord[1], 8) << "a missing octave reads as the built-in code";
+    EXPECT_EQ (parameterBlock().keysRecord[2], 8) << "a missing transposition reads as the built-in code";
 }
 
 TEST_F (KarvoFixture, FailedLoadsChangeNothing)
@@ -173,7 +210,7 @@ TEST_F (KarvoFixture, FailedLoadsChangeNothing)
     auto& k = link();
     k.setCurrentMode (ControlMode::logic);
     k.setPid (142);
-    applyCurve (5);
+    MappingTree (k.getCurrentMap()).getControlById (1).setProperty (ids::curve, 5, nullptr);
     const auto modesBefore = k.getModesTree().createCopy();
     const auto blockBefore = parameterBlock();
 

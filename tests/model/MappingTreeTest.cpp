@@ -1,6 +1,5 @@
 #include "model/MappingTree.h"
 #include "model/ParameterBlock.h"
-#include "model/ParameterBlockEdits.h"
 
 #include <gtest/gtest.h>
 
@@ -22,8 +21,9 @@ juce::String describeControls (const MappingTree& map)
         auto c = map.getControl (n);
         auto row = c[ids::id].toString() + " " + c[ids::type].toString() + " " + c[ids::chan].toString() + " " +
                    c[ids::value].toString();
-        if (c.hasProperty (ids::octave))
-            row << " octave " << c[ids::octave].toString();
+        for (auto* extra : { &ids::octave, &ids::curve, &ids::transposition })
+            if (c.hasProperty (*extra))
+                row << " " << extra->toString() << " " << c[*extra].toString();
         if (c.hasProperty (ids::sustain))
             row << " sustain " << c[ids::sustain].toString();
         rows.add (row);
@@ -51,7 +51,7 @@ TEST (MappingTree, LayoutOfAModeMap)
         const auto control = controls.getChild (n);
         EXPECT_EQ (control.getType(), ids::control);
         EXPECT_EQ ((int) control[ids::id], n + 1);
-        const juce::String expected = n == 0   ? "id,kind,type,chan,value,octave"
+        const juce::String expected = n == 0   ? "id,kind,type,chan,value,octave,curve,transposition"
                                       : n == 1 ? "id,kind,type,chan,value,sustain"
                                                : "id,kind,type,chan,value";
         EXPECT_EQ (propertyNames (control), expected) << n;
@@ -60,44 +60,32 @@ TEST (MappingTree, LayoutOfAModeMap)
     EXPECT_EQ (controls.getChild (3)[ids::kind].toString(), "pedal-and-wheel");
     EXPECT_EQ (controls.getChild (6)[ids::kind].toString(), "jog-wheel");
 
-    EXPECT_EQ (describeControls (map), "1 note 1 0 octave 8\n"
-                                       "2 cc 1 0 sustain 0\n"
-                                       "3 cc 1 0\n"
-                                       "4 pitch 1 0\n"
-                                       "5 cc 1 0\n"
-                                       "6 cc 1 5\n"
-                                       "7 cc 1 6");
+    // What the built-in block holds: controllers 64, 11 and 1, pitch bend, controllers 7 and 10.
+    EXPECT_EQ (describeControls (map), "1 note 1 0 octave 8 curve 0 transposition 8\n"
+                                       "2 cc 1 64 sustain 0\n"
+                                       "3 cc 1 11\n"
+                                       "4 pitch 1 1\n"
+                                       "5 cc 1 1\n"
+                                       "6 cc 1 7\n"
+                                       "7 cc 1 10");
     EXPECT_EQ (map.getMode(), ControlMode::samplitude);
     EXPECT_EQ (MappingTree().getMode(), ControlMode::cubase);
 }
 
-TEST (MappingTree, DefaultsFollowTheBlockAndTheHuiModeLeavesItAlone)
+TEST (MappingTree, AFreshMapOfEveryModeSendsTheBuiltInBlock)
 {
-    resetParameterBlock();
-    auto& block = parameterBlock();
-    block.applyChannel (1, 3, ControlMode::cubase);
-    block.applyChannel (4, 16, ControlMode::cubase);
-    block.applyOctave (10);
-    block.applyChannel (6, 9, ControlMode::cubase);
-    const auto edited = block;
+    for (int i = 0; i < numControlModes; ++i)
+    {
+        const auto m = modeFromIndex (i);
+        auto expected = ParameterBlock::builtIn();
+        if (m == ControlMode::proTools)
+            expected.jogWheelRecords[0][2] = expected.jogWheelRecords[1][2] = 0; // knob halves: value 0 in HUI
 
-    const MappingTree hui (ControlMode::proTools);
-    EXPECT_EQ (parameterBlock(), edited);
-    // Types, the channels of controls 1..5 and the octave come from the edited block; the knob halves get 1 and 0.
-    EXPECT_EQ (describeControls (hui), "1 note 3 0 octave 10\n"
-                                       "2 cc 1 0 sustain 0\n"
-                                       "3 cc 1 0\n"
-                                       "4 pitch 16 0\n"
-                                       "5 cc 1 0\n"
-                                       "6 cc 1 0\n"
-                                       "7 cc 1 0");
-
-    const MappingTree logic (ControlMode::logic);
-    EXPECT_EQ (parameterBlock(), ParameterBlock::builtIn());
-    EXPECT_EQ (hui.getTree()[ids::mode].toString(), "Pro Tools");
+        EXPECT_EQ (parameterBlockFor (MappingTree (m).getTree()), expected) << modeKey (m);
+    }
 }
 
-TEST (MappingTree, FillDefaultsKeepsEditedExtrasAndFindsControlsById)
+TEST (MappingTree, FillDefaultsKeepsTheDirectionAndFindsControlsById)
 {
     MappingTree map (ControlMode::cubase);
     auto keys = map.getControlById (1);
@@ -107,7 +95,7 @@ TEST (MappingTree, FillDefaultsKeepsEditedExtrasAndFindsControlsById)
 
     map.fillDefaults();
     EXPECT_EQ ((int) keys[ids::chan], 1);
-    EXPECT_EQ ((int) keys[ids::curve], 4);
+    EXPECT_EQ ((int) keys[ids::curve], 0);
     EXPECT_EQ ((int) map.getControlById (6)[ids::clockwise], 0);
 
     EXPECT_FALSE (map.getControlById (8).isValid());
@@ -117,7 +105,7 @@ TEST (MappingTree, FillDefaultsKeepsEditedExtrasAndFindsControlsById)
     auto controls = map.getTree().getChildWithName (ids::controls);
     controls.moveChild (6, 0, nullptr);
     controls.getChild (0).setProperty (ids::id, "7", nullptr);
-    EXPECT_EQ ((int) map.getControlById (7)[ids::value], 6);
+    EXPECT_EQ ((int) map.getControlById (7)[ids::value], 10);
 
     // An empty map reads as Cubase and changes nothing when filled.
     MappingTree empty { juce::ValueTree() };

@@ -1,10 +1,11 @@
 #include "KarvoFixture.h"
 
+#include "model/Identifiers.h"
 #include "model/MappingTransmission.h"
 #include "model/MappingTree.h"
-#include "model/ParameterBlockEdits.h"
 #include "support/FakePortLayer.h"
 #include "support/RecordingPortLayer.h"
+#include "support/ShiftingPortLayer.h"
 
 namespace
 {
@@ -118,6 +119,40 @@ TEST_F (SendMapping, AMissingMidiSystemIsTheFailureItself)
     EXPECT_TRUE (sent->empty());
 }
 
+TEST_F (SendMapping, APortListChangedSinceItWasReadNeverSendsToAnotherPort)
+{
+    struct Case
+    {
+        const char* what;
+        juce::StringArray listed, later;
+        const char* failure; // empty: sent to the named port
+    };
+    const Case cases[] = {
+        { "gone, another port in its place",
+          { device, "Other port" },
+          { "Other port" },
+          "Tastrobox 5 Vint: could not open device" },
+        { "still there, further down the list", { device, "Other port" }, { "Other port", device }, "" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        auto layer = std::make_unique<ordo::test::ShiftingPortLayer> (juce::StringArray {}, c.listed,
+                                                                      juce::StringArray {}, c.later);
+        auto& ports = *layer;
+        ordo::midi::setPortLayer (std::move (layer));
+
+        link().setOutputDeviceName (device);
+        EXPECT_EQ (link().sendMapping().getErrorMessage(), c.failure);
+
+        const auto sent = ordo::test::FakePortLayer::linesOf (*ports.sent);
+        EXPECT_EQ (sent.size(), juce::String (c.failure).isEmpty() ? 42 : 0);
+        for (const auto& line : sent)
+            EXPECT_TRUE (line.startsWith (juce::String (device) + ": ")) << line;
+    }
+}
+
 TEST_F (SendMapping, ModeSelectNamesProductAndMode)
 {
     struct Case
@@ -163,7 +198,7 @@ TEST_F (SendMapping, SendsTheEditedBlock)
     auto& k = link();
     k.getModesTree().appendChild (MappingTree (ControlMode::userDefined).getTree(), nullptr);
     k.setCurrentMode (ControlMode::userDefined);
-    applyChannel (6, 3);
+    MappingTree (k.getCurrentMap()).getControlById (6).setProperty (ids::chan, 3, nullptr);
     k.setOutputDeviceName (device);
     ASSERT_TRUE (k.sendMapping().wasOk());
 

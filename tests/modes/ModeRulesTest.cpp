@@ -1,7 +1,7 @@
 #include "modes/ModeRules.h"
+#include "model/Identifiers.h"
 #include "model/MappingTree.h"
 #include "model/ParameterBlock.h"
-#include "model/ParameterBlockEdits.h"
 
 #include <gtest/gtest.h>
 
@@ -11,25 +11,31 @@ TEST (ModeRules, WhatEachModeChanges)
     {
         const auto m = modeFromIndex (i);
         EXPECT_EQ (modeRules::isHui (m), i == 5) << i;
-        EXPECT_EQ (modeRules::defaultsResetParameterBlock (m), i != 5) << i;
+        EXPECT_EQ (modeRules::defaultsStartFromBuiltInBlock (m), i != 5) << i;
         EXPECT_EQ (modeRules::knobHalvesOfferMessages (m), i != 5) << i;
-        EXPECT_EQ (modeRules::jogWheelEditsReachParameterBlock (m), i < 7) << i;
         EXPECT_EQ (modeRules::modeSelectNumber (m), i + 1) << i;
     }
 }
 
-TEST (ModeRules, ResettingTheCurrentMapKeepsEditsOnlyInHuiMode)
+TEST (ModeRules, ResettingAMapKeepsWhatItSendsOnlyInHuiMode)
 {
     const std::pair<ControlMode, bool> cases[] = { { ControlMode::proTools, true }, { ControlMode::logic, false } };
     for (const auto& [mode, keepsEdits] : cases)
     {
         MappingTree map (mode);
-        parameterBlock().applyCurve (4);
-        parameterBlock().applyValue (6, 77, mode);
-        const auto edited = parameterBlock();
+        auto keys = map.getControlById (1);
+        keys.setProperty (ids::chan, 3, nullptr);
+        keys.setProperty (ids::curve, 4, nullptr);
+        keys.setProperty (ids::octave, 10, nullptr);
+        keys.setProperty (ids::transposition, 6, nullptr);
+        map.getControlById (4).setProperty (ids::chan, 16, nullptr);
+        map.getControlById (5).setProperty (ids::value, 77, nullptr);
+        const auto edited = parameterBlockFor (map.getTree());
+        ASSERT_NE (edited, parameterBlockFor (MappingTree (mode).getTree()));
 
         map.fillDefaults();
-        EXPECT_EQ (parameterBlock() == edited, keepsEdits) << modeKey (mode);
-        EXPECT_EQ (parameterBlock() == ParameterBlock::builtIn(), ! keepsEdits) << modeKey (mode);
+        EXPECT_EQ (parameterBlockFor (map.getTree()) == edited, keepsEdits) << modeKey (mode);
+        EXPECT_EQ (parameterBlockFor (map.getTree()) == parameterBlockFor (MappingTree (mode).getTree()), ! keepsEdits)
+            << modeKey (mode);
     }
 }

@@ -30,7 +30,7 @@ TEST (UpgradeAgainstSimulator, TheInstalledImageIsExactlyTheFile)
     midi::VirtualSetup setup;
     setup.deviceName = "Tastrobox 3 Vint";
     midi::VirtualMidiBackend layer (setup);
-    layer.openOutput (0)->sendMessageNow (test::toMidi (test::upgradeRequest (141)));
+    layer.openOutput ("Tastrobox 3 Vint")->sendMessageNow (test::toMidi (test::upgradeRequest (141)));
     ASSERT_EQ (layer.getInputNames(), juce::StringArray ("Orlo firmware upgrade"));
 
     Owner owner;

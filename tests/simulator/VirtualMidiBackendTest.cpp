@@ -96,9 +96,9 @@ TEST (VirtualMidiBackend, PortsFollowTheControllerThroughAnUpgradeAndRepliesCome
     VirtualMidiBackend layer (setup);
 
     EXPECT_EQ (listOf (layer), "Tastrobox 3 Vint|Loop A|Loop B / Tastrobox 3 Vint|Loop A|Loop B");
-    auto normalOut = layer.openOutput (0);
+    auto normalOut = layer.openOutput ("Tastrobox 3 Vint");
     Inbox normalInbox;
-    auto normalIn = layer.openInput (0, normalInbox);
+    auto normalIn = layer.openInput ("Tastrobox 3 Vint", normalInbox);
     normalIn->start();
 
     normalOut->sendMessageNow (toMidi (upgradeRequest (141)));
@@ -108,9 +108,9 @@ TEST (VirtualMidiBackend, PortsFollowTheControllerThroughAnUpgradeAndRepliesCome
     // The old port vanished: what is sent to it goes nowhere.
     sendAll (*normalOut, command (0x7F));
 
-    auto out = layer.openOutput (0);
+    auto out = layer.openOutput ("Orlo firmware upgrade");
     Inbox inbox;
-    auto in = layer.openInput (0, inbox);
+    auto in = layer.openInput ("Orlo firmware upgrade", inbox);
     ASSERT_NE (in, nullptr);
     EXPECT_EQ (in->getName(), "Orlo firmware upgrade");
     in->start();
@@ -145,26 +145,26 @@ TEST (VirtualMidiBackend, PortsFollowTheControllerThroughAnUpgradeAndRepliesCome
     normalIn.reset();
 }
 
-TEST (VirtualMidiBackend, PlainPortsLeadNowhereAndBadIndexesOpenNothing)
+TEST (VirtualMidiBackend, PlainPortsLeadNowhereAndUnknownNamesOpenNothing)
 {
     VirtualSetup setup;
     setup.extraPorts = { "Loop" };
     VirtualMidiBackend layer (setup);
 
-    EXPECT_EQ (layer.openOutput (-1), nullptr);
-    EXPECT_EQ (layer.openOutput (2), nullptr);
+    EXPECT_EQ (layer.openOutput (""), nullptr);
+    EXPECT_EQ (layer.openOutput ("loop"), nullptr);
     Inbox inbox;
-    EXPECT_EQ (layer.openInput (5, inbox), nullptr);
+    EXPECT_EQ (layer.openInput ("Orlo firmware upgrade", inbox), nullptr);
 
-    auto loopOut = layer.openOutput (1);
-    auto loopIn = layer.openInput (1, inbox);
+    auto loopOut = layer.openOutput ("Loop");
+    auto loopIn = layer.openInput ("Loop", inbox);
     loopIn->start();
     EXPECT_EQ (loopOut->getName(), "Loop");
     sendAll (*loopOut, transmission (143, 2, sequentialData (37)));
     sendAll (*loopOut, Messages { upgradeRequest (143) });
     EXPECT_EQ (listOf (layer), "Tastrobox 5 Vint|Loop / Tastrobox 5 Vint|Loop");
 
-    auto out = layer.openOutput (0);
+    auto out = layer.openOutput ("Tastrobox 5 Vint");
     sendAll (*out, transmission (143, 2, sequentialData (37)));
     ASSERT_TRUE (layer.waitUntilIdle (10000));
     EXPECT_TRUE (inbox.snapshot().empty());
@@ -186,12 +186,12 @@ TEST (VirtualMidiBackend, UnpluggedControllerVanishesAndStateIsWrittenAtExit)
         setup.stateFile = state.getFile();
         VirtualMidiBackend layer (setup);
 
-        normalOut = layer.openOutput (0);
+        normalOut = layer.openOutput ("Tastrobox 5 Vint");
         sendAll (*normalOut, transmission (143, 9, sequentialData (37)));
         sendAll (*normalOut, Messages { upgradeRequest (143) });
 
-        out = layer.openOutput (0);
-        in = layer.openInput (0, inbox);
+        out = layer.openOutput ("Orlo firmware upgrade");
+        in = layer.openInput ("Orlo firmware upgrade", inbox);
         in->start();
         auto image = sequentialData (1024);
         sendAll (*out, command (0x7F));
@@ -256,7 +256,7 @@ TEST (VirtualMidiBackend, StartsInTheBootloaderAndTellsOfEveryPortChange)
 
         // Cut off after the first block: the ports vanish; plugged in again, it waits in its bootloader.
         auto image = sequentialData (1500);
-        auto out = layer.openOutput (0);
+        auto out = layer.openOutput ("Orlo firmware upgrade");
         sendAll (*out, command (0x7F));
         sendAll (*out, command (0x00, 0x70));
         sendAll (*out, nibbles (dataBlock (0, image)));
@@ -264,7 +264,7 @@ TEST (VirtualMidiBackend, StartsInTheBootloaderAndTellsOfEveryPortChange)
         EXPECT_TRUE (layer.plugIn());
 
         // A full transfer in the new session installs the image and brings the normal ports back.
-        out = layer.openOutput (0);
+        out = layer.openOutput ("Orlo firmware upgrade");
         sendAll (*out, command (0x7F));
         sendAll (*out, command (0x00, 0x70));
         for (int block = 0; block < 3; ++block)
@@ -279,7 +279,7 @@ TEST (VirtualMidiBackend, StartsInTheBootloaderAndTellsOfEveryPortChange)
 
         // Once the callback is cleared nothing more is heard, whatever the controller does.
         layer.setPortListChangedCallback ({});
-        out = layer.openOutput (0);
+        out = layer.openOutput ("Tastrobox 4 Vint");
         sendAll (*out, Messages { upgradeRequest (142) });
         ASSERT_TRUE (layer.waitUntilIdle (10000));
         EXPECT_EQ (listOf (layer), "Orlo firmware upgrade|Loop / Orlo firmware upgrade|Loop");
@@ -343,13 +343,13 @@ TEST (VirtualMidiBackend, SeveralControllersEachKeepTheirOwnPortsAndState)
     VirtualMidiBackend layer (setup);
     EXPECT_EQ (listOf (layer), "Tastrobox 3 Vint|Tastrobox 8 Vint|Loop / Tastrobox 3 Vint|Tastrobox 8 Vint|Loop");
 
-    auto eight = layer.openOutput (1);
+    auto eight = layer.openOutput ("Tastrobox 8 Vint");
     sendAll (*eight, Messages { upgradeRequest (145) });
     EXPECT_EQ (listOf (layer),
                "Tastrobox 3 Vint|Orlo firmware upgrade|Loop / Tastrobox 3 Vint|Orlo firmware upgrade|Loop");
 
     // The request for the other model leaves the first controller where it was.
-    auto three = layer.openOutput (0);
+    auto three = layer.openOutput ("Tastrobox 3 Vint");
     sendAll (*three, Messages { upgradeRequest (145) });
     sendAll (*three, transmission (141, 4, sequentialData (37)));
     ASSERT_TRUE (layer.waitUntilIdle (10000));
@@ -367,4 +367,32 @@ TEST (VirtualMidiBackend, SeveralControllersEachKeepTheirOwnPortsAndState)
     bool called = false;
     layer.inspectController (2, [&] (const ordo::simulator::SimulatedController&) { called = true; });
     EXPECT_FALSE (called);
+}
+
+TEST (VirtualMidiBackend, APortOpensByTheNameItBearsNowOrNotAtAll)
+{
+    VirtualSetup setup;
+    setup.deviceName = "Tastrobox 3 Vint";
+    setup.additionalDevices = { "Tastrobox 8 Vint" };
+    VirtualMidiBackend layer (setup);
+    const auto listed = layer.getOutputNames();
+    ASSERT_EQ (listed, juce::StringArray ({ "Tastrobox 3 Vint", "Tastrobox 8 Vint" }));
+
+    // Once the list has been read, the first keyboard switches to its firmware-upgrade mode: its
+    // bootloader's port now stands where its normal port stood.
+    sendAll (*layer.openOutput (listed[0]), Messages { upgradeRequest (141) });
+    ASSERT_EQ (layer.getOutputNames()[0], "Orlo firmware upgrade");
+
+    Inbox inbox;
+    EXPECT_EQ (layer.openOutput (listed[0]), nullptr);
+    EXPECT_EQ (layer.openInput (listed[0], inbox), nullptr);
+
+    auto eight = layer.openOutput (listed[1]);
+    ASSERT_NE (eight, nullptr);
+    sendAll (*eight, transmission (145, 2, sequentialData (37)));
+    ASSERT_TRUE (layer.waitUntilIdle (10000));
+    for (int controller : { 0, 1 })
+        layer.inspectController (
+            controller, [controller] (const ordo::simulator::SimulatedController& keyboard)
+            { EXPECT_EQ (keyboard.getTransmissions().getCompleteCount(), controller == 1 ? 1 : 0) << controller; });
 }

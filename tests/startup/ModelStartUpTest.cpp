@@ -1,17 +1,20 @@
 #include "startup/ModelStartUp.h"
+#include "model/Identifiers.h"
 #include "model/KarvoFixture.h"
 #include "model/LabelTables.h"
+#include "model/MappingTree.h"
 #include "model/SettingsLocation.h"
 
 /** The start-up every program shares: labels, start-up map, device link with the stored settings. */
 class ModelStartUp : public KarvoFixture
 {
 protected:
-    /** Leaves settings behind as an earlier run would: Logic current, product 144. */
+    /** Leaves settings behind as an earlier run would: Logic current with the octave at +4, product 144. */
     void storeEarlierRun()
     {
         link().setPid (144);
         link().setCurrentMode (ControlMode::logic);
+        MappingTree (link().getCurrentMap()).getControlById (1).setProperty (ids::octave, 12, nullptr);
         restart();
         ASSERT_TRUE (settingsFile().existsAsFile());
     }
@@ -26,7 +29,6 @@ protected:
 TEST_F (ModelStartUp, FillsTheLabelsBuildsTheStartUpMapAndReadsTheSettings)
 {
     storeEarlierRun();
-    parameterBlock().applyOctave (12);
     EXPECT_EQ (valueLabelTable (2)[5], "");
 
     const auto startUpMap = ordo::startup::startModel();
@@ -35,11 +37,14 @@ TEST_F (ModelStartUp, FillsTheLabelsBuildsTheStartUpMapAndReadsTheSettings)
     EXPECT_EQ (startUpMap->getMode(), ControlMode::cubase);
     for (int typeIndex : { 2, 3 })
         EXPECT_EQ (valueLabelTable (typeIndex)[64], "--");
-    EXPECT_EQ (parameterBlock(), ParameterBlock::builtIn());
-
     ASSERT_NE (Karvo::getInstance(), nullptr);
     EXPECT_EQ (link().getCurrentMode(), ControlMode::logic);
     EXPECT_EQ (link().getPid(), 144);
+
+    // What the first "Send Data" after a restart sends is the stored mapping.
+    auto expected = ParameterBlock::builtIn();
+    expected.keysRecord[1] = 12;
+    EXPECT_EQ (parameterBlock(), expected);
 }
 
 TEST_F (ModelStartUp, WritesTheSettingsAtExitUnlessTheProgramSaysNot)

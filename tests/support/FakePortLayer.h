@@ -39,18 +39,18 @@ public:
     juce::StringArray getInputNames() override { return inputs; }
     juce::StringArray getOutputNames() override { return outputs; }
 
-    std::unique_ptr<midi::MidiOutputPort> openOutput (int index) override
+    std::unique_ptr<midi::MidiOutputPort> openOutput (const juce::String& name) override
     {
-        if (! juce::isPositiveAndBelow (index, outputs.size()) || unopenable.contains (outputs[index]))
+        if (! outputs.contains (name) || unopenable.contains (name))
             return nullptr;
-        return std::make_unique<Output> (outputs[index], sent);
+        return std::make_unique<Output> (name, sent);
     }
 
-    std::unique_ptr<midi::MidiInputPort> openInput (int index, midi::MidiInputCallback&) override
+    std::unique_ptr<midi::MidiInputPort> openInput (const juce::String& name, midi::MidiInputCallback&) override
     {
-        if (! juce::isPositiveAndBelow (index, inputs.size()) || unopenable.contains (inputs[index]))
+        if (! inputs.contains (name) || unopenable.contains (name))
             return nullptr;
-        return std::make_unique<Input> (inputs[index]);
+        return std::make_unique<Input> (name);
     }
 
     void setPortListChangedCallback (std::function<void()> callback) override

@@ -85,15 +85,18 @@ public:
     juce::StringArray getInputNames() override { return {}; }
     juce::StringArray getOutputNames() override { return outputNames; }
 
-    std::unique_ptr<midi::MidiOutputPort> openOutput (int index) override
+    std::unique_ptr<midi::MidiOutputPort> openOutput (const juce::String& name) override
     {
-        if (! juce::isPositiveAndBelow (index, outputNames.size()) || refused.contains (outputNames[index]))
+        if (! outputNames.contains (name) || refused.contains (name))
             return nullptr;
-        log->opened.add (outputNames[index]);
-        return std::make_unique<RecordingOutput> (outputNames[index], log);
+        log->opened.add (name);
+        return std::make_unique<RecordingOutput> (name, log);
     }
 
-    std::unique_ptr<midi::MidiInputPort> openInput (int, midi::MidiInputCallback&) override { return nullptr; }
+    std::unique_ptr<midi::MidiInputPort> openInput (const juce::String&, midi::MidiInputCallback&) override
+    {
+        return nullptr;
+    }
 
 private:
     juce::StringArray outputNames, refused;

@@ -1,6 +1,6 @@
 #include "upgrader/catalogue/FirmwareCatalogueClient.h"
 
-#include "text/OutsideText.h"
+#include "text/OutsideXml.h"
 #include "upgrader/catalogue/CatalogueIdentifiers.h"
 #include "upgrader/catalogue/FirmwareServer.h"
 #include "upgrader/core/ProductTable.h"
@@ -33,13 +33,18 @@ namespace
         return stream != nullptr && isSuccessStatus (status);
     }
 
-    // Entries carry their data in attributes; text content means nothing to the list, and the
-    // tree conversion has no place for it.
-    void removeTextContent (juce::XmlElement& element)
+    /** The document as the server sent it, read only as far as a document may be long. The
+        status is not looked at: the probe has just been answered with success. */
+    juce::MemoryBlock readDocument (const juce::URL& document)
     {
-        element.deleteAllTextElements();
-        for (auto* child : element.getChildIterator())
-            removeTextContent (*child);
+        juce::MemoryBlock bytes;
+        if (auto stream =
+                document.createInputStream (juce::URL::InputStreamOptions (juce::URL::ParameterHandling::inAddress)))
+        {
+            juce::MemoryOutputStream out (bytes, false);
+            out.writeFromInputStream (*stream, (juce::int64) ordo::text::xmlLimits::maxBytes + 1);
+        }
+        return bytes;
     }
 
     void keepOnlyEntriesFor (int productCode, juce::ValueTree& list)
@@ -81,18 +86,19 @@ juce::Result fetchFirmwareList (int productCode, juce::ValueTree& firmwares)
     if (! serverAnswers (document))
         return juce::Result::fail (catalogueTexts::serverUnavailable);
 
-    return readFirmwareList (document.readEntireTextStream(), productCode, firmwares);
+    return readFirmwareList (readDocument (document), productCode, firmwares);
 }
 
-juce::Result readFirmwareList (const juce::String& documentText, int productCode, juce::ValueTree& firmwares)
+juce::Result readFirmwareList (const juce::MemoryBlock& document, int productCode, juce::ValueTree& firmwares)
 {
-    // A server's document may hold anything, including what would hang the toolkit's reader.
-    auto xml = ordo::text::parseOutsideXml (documentText);
+    // A server's document may hold anything: it is read by the parser for outside XML, which
+    // also refuses one longer than any catalogue.
+    auto xml = ordo::text::parseOutsideXml (document);
     if (xml == nullptr)
         return juce::Result::fail (catalogueTexts::connectionError);
 
-    removeTextContent (*xml);
-    auto list = juce::ValueTree::fromXml (*xml);
+    // Entries carry their data in attributes; their text content means nothing to the list.
+    auto list = ordo::text::treeFromOutsideXml (*xml);
 
     if (! firmwares.isValid())
         return juce::Result::fail (catalogueTexts::unreadableResponse);

@@ -33,10 +33,11 @@ namespace catalogueTexts
 */
 juce::Result fetchFirmwareList (int productCode, juce::ValueTree& firmwares);
 
-/** What the fetch does with the document once it has been read: parses the text and keeps the
-    product's entries, with the fetch's results and its rule for what the list holds afterwards.
-    A document that is not XML fails with catalogueTexts::connectionError. */
-juce::Result readFirmwareList (const juce::String& documentText, int productCode, juce::ValueTree& firmwares);
+/** What the fetch does with the document once it has been read: parses the server's bytes and
+    keeps the product's entries, with the fetch's results and its rule for what the list holds
+    afterwards. A document that is not XML, or longer than any catalogue (text/OutsideXml.h), fails
+    with catalogueTexts::connectionError. */
+juce::Result readFirmwareList (const juce::MemoryBlock& document, int productCode, juce::ValueTree& firmwares);
 
 /** The outcome of an image download.
 

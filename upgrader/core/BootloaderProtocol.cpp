@@ -1,5 +1,7 @@
 #include "upgrader/core/BootloaderProtocol.h"
 
+#include "upgrader/core/ProductTable.h"
+
 #include <algorithm>
 
 namespace orlo::bootloader
@@ -35,19 +37,7 @@ Frame commandFrame (uint8_t command, uint8_t parameter)
 
 uint8_t eraseParameterFor (int productCode)
 {
-    static const auto table = []
-    {
-        std::array<uint8_t, 200> t;
-        t.fill (0x70);
-        for (int code : { 94, 130, 182, 183 })
-            t[(size_t) code] = 0x71;
-        return t;
-    }();
-
-    if (productCode < 0 || productCode >= (int) table.size())
-        return 0x70;
-
-    return table[(size_t) productCode];
+    return upgradeQuirksFor (productCode).eraseParameter;
 }
 
 Frame connectFrame()
@@ -87,27 +77,7 @@ Block dataBlock (const uint8_t* image, int imageSize, int index, uint8_t counter
 
 int deviceIdFor (int productCode)
 {
-    switch (productCode)
-    {
-        case 26:
-        case 81:
-            return 85;
-        case 79:
-        case 89:
-            return 79;
-        case 110:
-        case 111:
-        case 112:
-        case 113:
-        case 114:
-        case 126:
-            return 110;
-        case 176:
-        case 177:
-            return 176;
-        default:
-            return productCode;
-    }
+    return upgradeQuirksFor (productCode).deviceId;
 }
 
 static void idBytes (int deviceId, uint8_t& high, uint8_t& low)

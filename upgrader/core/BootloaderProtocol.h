@@ -44,7 +44,7 @@ namespace bootloader
     /** A command frame with its checksum in the last byte. */
     Frame commandFrame (uint8_t command, uint8_t parameter);
 
-    /** 0x71 for a few models, 0x70 for the rest (and for codes the table does not cover). */
+    /** The erase frame's parameter for this product (the product table's upgrade quirks). */
     uint8_t eraseParameterFor (int productCode);
 
     Frame connectFrame();
@@ -57,7 +57,7 @@ namespace bootloader
     /** Block `index` of the image: write header with `counter`, the image bytes (padded), checksum. */
     Block dataBlock (const uint8_t* image, int imageSize, int index, uint8_t counter);
 
-    /** The ID a product's upgrade-mode request carries. */
+    /** The ID a product's upgrade-mode request carries (the product table's upgrade quirks). */
     int deviceIdFor (int productCode);
 
     /** The system-exclusive requests that ask a controller to enter its firmware-upgrade mode. */

@@ -178,14 +178,15 @@ juce::Result FirmwareTransfer::run (const uint8_t* image, uint32_t imageSize, in
 
 void sendUpgradeModeRequest (ordo::midi::MidiOutputPort& output, int productCode, UpgradeClock& clock)
 {
-    const int deviceId = deviceIdFor (productCode);
+    const auto quirks = upgradeQuirksFor (productCode);
+    const int deviceId = quirks.deviceId;
 
-    output.sendMessageNow (productCode == 26 || productCode == 81 ? shortUpgradeRequest (deviceId)
-                                                                  : longUpgradeRequest (deviceId));
+    output.sendMessageNow (quirks.request == UpgradeRequestForm::shortForm ? shortUpgradeRequest (deviceId)
+                                                                           : longUpgradeRequest (deviceId));
     output.sendMessageNow (leadInMessage());
     clock.sleep (2);
 
-    if (productCode >= 101 && productCode <= 104)
+    if (quirks.request == UpgradeRequestForm::longThenShort)
     {
         output.sendMessageNow (shortUpgradeRequest (deviceId));
         output.sendMessageNow (leadInMessage());
@@ -195,15 +196,15 @@ void sendUpgradeModeRequest (ordo::midi::MidiOutputPort& output, int productCode
 
 void releaseUpgradeModeDevices (ordo::midi::MidiPortLayer& layer, UpgradeClock& clock)
 {
-    auto names = layer.getOutputNames();
+    juce::StringArray names;
+    for (const auto& name : layer.getOutputNames())
+        if (isUpgradePortName (name, true))
+            names.addIfNotAlreadyThere (name);
 
-    for (int i = 0; i < names.size(); ++i)
+    // A port that went since the list was read does not open, and no other opens in its place.
+    for (const auto& name : names)
     {
-        if (! isUpgradePortName (names[i], true))
-            continue;
-
-        // The list may have changed since it was read: only reset a port that still bears the name.
-        if (auto out = layer.openOutput (i); out != nullptr && isUpgradePortName (out->getName(), true))
+        if (auto out = layer.openOutput (name))
         {
             out->sendMessageNow (leadInMessage());
             clock.sleep (1);

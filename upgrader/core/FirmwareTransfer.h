@@ -76,7 +76,10 @@ private:
 void sendUpgradeModeRequest (ordo::midi::MidiOutputPort& output, int productCode,
                              UpgradeClock& clock = realUpgradeClock());
 
-/** Sends the reset command to every output named like a bootloader port, so none stays in that mode. */
+/**
+    Sends the reset command to every output named like a bootloader port, so none stays in that
+    mode. Ports are reached by name: two of one name are one port here, and it is reset once.
+*/
 void releaseUpgradeModeDevices (ordo::midi::MidiPortLayer& layer = ordo::midi::ports(),
                                 UpgradeClock& clock = realUpgradeClock());
 

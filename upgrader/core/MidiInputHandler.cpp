@@ -32,13 +32,9 @@ void MidiInputHandler::openDevices (const juce::String& deviceName)
 {
     closeDevices();
 
-    auto inputIndex = layer.getInputNames().indexOf (deviceName, false);
-    if (inputIndex >= 0)
-        midiInput = layer.openInput (inputIndex, *this);
-
-    auto outputIndex = layer.getOutputNames().indexOf (layer.getOutputNameFor (deviceName), false);
-    if (outputIndex >= 0)
-        midiOutput = layer.openOutput (outputIndex);
+    // Each opens the port of that name as it is now, or nothing when it has gone.
+    midiInput = layer.openInput (deviceName, *this);
+    midiOutput = layer.openOutput (layer.getOutputNameFor (deviceName));
 
     if (midiInput != nullptr)
     {

@@ -25,13 +25,14 @@ juce::StringArray listMidiPortNames (bool outputs)
     return cleanPortNames (outputs ? layer.getOutputNames() : layer.getInputNames());
 }
 
-int findOutputPortIndex (const juce::String& name)
+juce::String findOutputPortName (const juce::String& name)
 {
     // A blank name is never offered, so it never names a port either.
     if (name.trim().isEmpty())
-        return -1;
+        return {};
     auto& layer = ordo::midi::ports();
-    return layer.getOutputNames().indexOf (layer.getOutputNameFor (name), false);
+    const auto output = layer.getOutputNameFor (name);
+    return layer.getOutputNames().contains (output) ? output : juce::String();
 }
 
 } // namespace orlo

@@ -12,9 +12,9 @@ juce::StringArray cleanPortNames (const juce::StringArray& names);
 juce::StringArray listMidiPortNames (bool outputs);
 
 /**
-    Index of the first port in the port layer's current output list that is the output of the
-    device with this (input) name: on most systems the output named exactly so; -1 when none.
+    The name of the output, in the port layer's current list, of the device with this (input)
+    name: on most systems the output named exactly so; empty when there is none.
 */
-int findOutputPortIndex (const juce::String& name);
+juce::String findOutputPortName (const juce::String& name);
 
 } // namespace orlo

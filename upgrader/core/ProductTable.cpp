@@ -126,4 +126,47 @@ juce::String catalogueDocumentFor (int productCode, const ProductTable& table)
     return "firmware.xml";
 }
 
+const UpgradeQuirksTable& builtInUpgradeQuirks()
+{
+    using Form = UpgradeRequestForm;
+    // clang-format off
+    static const UpgradeQuirksTable table {
+        // code  device ID  erase  request
+        {  26,    85,       0x70,  Form::shortForm },
+        {  79,    79,       0x70,  Form::longForm },
+        {  81,    85,       0x70,  Form::shortForm },
+        {  89,    79,       0x70,  Form::longForm },
+        {  94,    94,       0x71,  Form::longForm },
+        { 101,   101,       0x70,  Form::longThenShort },
+        { 102,   102,       0x70,  Form::longThenShort },
+        { 103,   103,       0x70,  Form::longThenShort },
+        { 104,   104,       0x70,  Form::longThenShort },
+        { 110,   110,       0x70,  Form::longForm },
+        { 111,   110,       0x70,  Form::longForm },
+        { 112,   110,       0x70,  Form::longForm },
+        { 113,   110,       0x70,  Form::longForm },
+        { 114,   110,       0x70,  Form::longForm },
+        { 126,   110,       0x70,  Form::longForm },
+        { 130,   130,       0x71,  Form::longForm },
+        { 176,   176,       0x70,  Form::longForm },
+        { 177,   176,       0x70,  Form::longForm },
+        { 182,   182,       0x71,  Form::longForm },
+        { 183,   183,       0x71,  Form::longForm },
+    };
+    // clang-format on
+    return table;
+}
+
+UpgradeQuirks upgradeQuirksFor (int productCode, const UpgradeQuirksTable& table)
+{
+    for (const auto& row : table)
+        if (row.productCode == productCode)
+            return row;
+
+    UpgradeQuirks rule;
+    rule.productCode = productCode;
+    rule.deviceId = productCode;
+    return rule;
+}
+
 } // namespace orlo

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <juce_core/juce_core.h>
 #include <vector>
 
@@ -95,5 +96,37 @@ bool looksLikeUpgradePort (const juce::String& portName);
 
 /** The document on the firmware server that lists the product's firmware. */
 juce::String catalogueDocumentFor (int productCode, const ProductTable& table = builtInProducts());
+
+/** How the request that sends a controller into its firmware-upgrade mode is sent. */
+enum class UpgradeRequestForm
+{
+    longForm,     // the long request alone
+    shortForm,    // the short request in its place
+    longThenShort // the long request, then the short one as well
+};
+
+/**
+    What a model's bootloader expects that differs from the rule: the ID its upgrade-mode request
+    carries (by the rule its own product code), the form of that request (by the rule the long
+    one), and the erase frame's parameter (by the rule 0x70).
+*/
+struct UpgradeQuirks
+{
+    int productCode = unknownProductCode;
+    int deviceId = unknownProductCode;
+    uint8_t eraseParameter = 0x70;
+    UpgradeRequestForm request = UpgradeRequestForm::longForm;
+};
+
+using UpgradeQuirksTable = std::vector<UpgradeQuirks>;
+
+/**
+    The models whose bootloaders differ from the rule. Several of them have no row in the product
+    table: a code can still be named by hand (the command line's --product).
+*/
+const UpgradeQuirksTable& builtInUpgradeQuirks();
+
+/** The product's row of the quirks table, or the rule for a code that has none. */
+UpgradeQuirks upgradeQuirksFor (int productCode, const UpgradeQuirksTable& table = builtInUpgradeQuirks());
 
 } // namespace orlo

@@ -76,11 +76,11 @@ void FirmwareUpgradeComponent::erase()
 {
     setCompletedStep (wizard::connectStep);
 
-    const int index = findOutputPortIndex (deviceName);
-    if (index < 0)
+    const auto outputName = findOutputPortName (deviceName);
+    if (outputName.isEmpty())
         return;
 
-    auto output = ordo::midi::ports().openOutput (index);
+    auto output = ordo::midi::ports().openOutput (outputName);
     if (output == nullptr)
         return;
 

@@ -1,3 +1,4 @@
+#include "text/OutsideXml.h"
 #include "upgrader/catalogue/CatalogueServerFixture.h"
 #include "upgrader/catalogue/FirmwareCatalogueClient.h"
 
@@ -41,6 +42,8 @@ TEST_F (FetchFirmwareList, OutcomesAndListState)
         { "probe answered 404", nullptr, 141, texts::serverUnavailable, {}, "firmwares", 1 },
         { "document is not XML", "not-xml.txt", 141, texts::connectionError, {}, "firmwares", 2 },
         { "document cut short", "truncated.xml", 141, texts::connectionError, {}, "firmwares", 2 },
+        // Once made the toolkit's XML reader read past its buffer.
+        { "entity running past the end", "entity-past-end.xml", 142, texts::connectionError, {}, "firmwares", 2 },
         // " 141" and "141abc" read as 141; document order stands whatever the versions say.
         { "pid filter keeps order",
           "mixed-products.xml",
@@ -107,6 +110,27 @@ TEST_F (FetchFirmwareList, KeepsTheDocumentAsATree)
     EXPECT_EQ (older.getProperty ("fw").toString(), "fw/vint3-1.9.bin");
     ASSERT_EQ (older.getNumChildren(), 1);
     EXPECT_EQ (older.getChild (0).getProperty ("lang").toString(), "en");
+}
+
+TEST_F (FetchFirmwareList, ADocumentLongerThanAnyCatalogueIsRefused)
+{
+    const auto entry = juce::String ("<firmware pid=\"141\" name=\"V\" version=\"1\" fw=\"a.bin\"/>");
+    const auto longest = (int) ordo::text::xmlLimits::maxBytes;
+    auto document = "<catalogue>" + entry;
+    document << juce::String::repeatedString (" ", longest - document.length() - 12) << "</catalogue>";
+    ASSERT_EQ (document.length(), longest);
+
+    for (const auto& served : { document, document + " " })
+    {
+        SCOPED_TRACE (served.length());
+        server.serve ("firmware.xml", served);
+        juce::ValueTree firmwares ("firmwares");
+        const auto result = orlo::fetchFirmwareList (141, firmwares);
+        if (served.length() == longest)
+            EXPECT_TRUE (result.wasOk()) << result.getErrorMessage();
+        else
+            EXPECT_EQ (result.getErrorMessage(), juce::String (texts::connectionError));
+    }
 }
 
 TEST_F (FetchFirmwareList, InvalidListIsRefusedAndLeftInvalid)

@@ -100,7 +100,7 @@ TEST (BootloaderProtocol, UpgradeModeRequests)
         FakePortLayer layer;
         layer.outputs = { "Tastrobox 3 Vint" };
         CountingClock clock;
-        auto out = layer.openOutput (0);
+        auto out = layer.openOutput ("Tastrobox 3 Vint");
         sendUpgradeModeRequest (*out, c.code, clock);
 
         std::vector<std::vector<uint8_t>> sent;

@@ -64,20 +64,21 @@ namespace
     };
 } // namespace
 
-std::unique_ptr<ordo::midi::MidiOutputPort> FakePortLayer::openOutput (int index)
+std::unique_ptr<ordo::midi::MidiOutputPort> FakePortLayer::openOutput (const juce::String& name)
 {
-    if (! juce::isPositiveAndBelow (index, outputs.size()))
+    if (! outputs.contains (name))
         return nullptr;
-    return std::make_unique<FakeOutput> (*this, outputs[index]);
+    return std::make_unique<FakeOutput> (*this, name);
 }
 
-std::unique_ptr<ordo::midi::MidiInputPort> FakePortLayer::openInput (int index, ordo::midi::MidiInputCallback& cb)
+std::unique_ptr<ordo::midi::MidiInputPort> FakePortLayer::openInput (const juce::String& name,
+                                                                     ordo::midi::MidiInputCallback& cb)
 {
-    if (! juce::isPositiveAndBelow (index, inputs.size()))
+    if (! inputs.contains (name))
         return nullptr;
     callback = &cb;
-    callbackPort = inputs[index];
-    return std::make_unique<FakeInput> (*this, inputs[index]);
+    callbackPort = name;
+    return std::make_unique<FakeInput> (*this, name);
 }
 
 void FakePortLayer::reply (uint8_t note, uint8_t velocity)

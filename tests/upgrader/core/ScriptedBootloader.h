@@ -38,8 +38,9 @@ public:
 
     juce::StringArray getInputNames() override { return inputs; }
     juce::StringArray getOutputNames() override { return outputs; }
-    std::unique_ptr<ordo::midi::MidiOutputPort> openOutput (int index) override;
-    std::unique_ptr<ordo::midi::MidiInputPort> openInput (int index, ordo::midi::MidiInputCallback& cb) override;
+    std::unique_ptr<ordo::midi::MidiOutputPort> openOutput (const juce::String& name) override;
+    std::unique_ptr<ordo::midi::MidiInputPort> openInput (const juce::String& name,
+                                                          ordo::midi::MidiInputCallback& cb) override;
 
     void reply (uint8_t note, uint8_t velocity);
 };

@@ -104,7 +104,7 @@ struct SimulatedRig
     /** The wizard's Erase step: the request on the normal port, then wait for the bootloader port. */
     bool enterBootloader (int productCode = 141)
     {
-        auto out = layer->openOutput (layer->getOutputNames().indexOf (normalPort));
+        auto out = layer->openOutput (normalPort);
         if (out == nullptr)
             return false;
         sendUpgradeModeRequest (*out, productCode, clock);

@@ -33,9 +33,9 @@ TEST (MidiPortNames, InputsAndOutputsComeFromThePortLayer)
 
     EXPECT_EQ (orlo::listMidiPortNames (false), juce::StringArray ({ "In A", "In B" }));
     EXPECT_EQ (orlo::listMidiPortNames (true), juce::StringArray ({ "Out", "Orlo firmware upgrade" }));
-    EXPECT_EQ (orlo::findOutputPortIndex ("Orlo firmware upgrade"), 2);
-    EXPECT_EQ (orlo::findOutputPortIndex ("orlo firmware upgrade"), -1);
-    EXPECT_EQ (orlo::findOutputPortIndex (""), -1);
+    EXPECT_EQ (orlo::findOutputPortName ("Orlo firmware upgrade"), "Orlo firmware upgrade");
+    EXPECT_EQ (orlo::findOutputPortName ("orlo firmware upgrade"), "");
+    EXPECT_EQ (orlo::findOutputPortName (""), "");
 }
 
 TEST (DeviceSelectComponent, ListsInputsPreselectsTheFirstAndFollowsTheSelection)
@@ -43,7 +43,7 @@ TEST (DeviceSelectComponent, ListsInputsPreselectsTheFirstAndFollowsTheSelection
     ScopedFakePorts fake ({ "Other Synth", "Tastrobox 8 Vint", "Other Synth", " " }, { "Only an output" });
     orlo::DeviceSelectComponent chooser;
 
-    auto& box = chooser.getDeviceBox();
+    auto& box = chooser.getPortList();
     ASSERT_EQ (box.getNumItems(), 2);
     EXPECT_EQ (box.getItemText (0), "Other Synth");
     EXPECT_EQ (box.getItemId (0), 1);
@@ -62,9 +62,9 @@ TEST (DeviceSelectComponent, ListsInputsPreselectsTheFirstAndFollowsTheSelection
 
     EXPECT_EQ (chooser.getBounds(), juce::Rectangle<int> (0, 0, 300, 200));
     EXPECT_EQ (box.getBounds(), juce::Rectangle<int> (8, 76, 284, 24));
-    EXPECT_EQ (chooser.getOkButton().getBounds(), juce::Rectangle<int> (90, 160, 100, 30));
+    EXPECT_EQ (chooser.getConfirmButton().getBounds(), juce::Rectangle<int> (90, 160, 100, 30));
     EXPECT_EQ (chooser.getCancelButton().getBounds(), juce::Rectangle<int> (190, 160, 100, 30));
-    EXPECT_EQ (chooser.getOkButton().getButtonText(), "OK");
+    EXPECT_EQ (chooser.getConfirmButton().getButtonText(), "OK");
     EXPECT_EQ (chooser.getCancelButton().getButtonText(), "Cancel");
 }
 
@@ -73,7 +73,7 @@ TEST (DeviceSelectComponent, NoInputsGiveAnEmptyBoxAndAnEmptyName)
     ScopedFakePorts fake ({}, {});
     orlo::DeviceSelectComponent chooser;
 
-    EXPECT_EQ (chooser.getDeviceBox().getNumItems(), 0);
+    EXPECT_EQ (chooser.getPortList().getNumItems(), 0);
     EXPECT_EQ (chooser.getSelectedName(), "");
     EXPECT_TRUE (chooser.getSelectedProduct().isUnknown());
 }
@@ -91,7 +91,7 @@ TEST (DeviceSelectComponent, SaysSoAboveTheListWhenTheMidiSystemIsMissing)
     EXPECT_TRUE (chooser.getSystemNotice().isVisible());
     EXPECT_EQ (chooser.getSystemNotice().getText(), "No MIDI system: the ALSA sequencer /dev/snd/seq is missing");
     EXPECT_EQ (chooser.getSystemNotice().getBounds(), juce::Rectangle<int> (8, 8, 284, 60));
-    EXPECT_EQ (chooser.getDeviceBox().getNumItems(), 0);
+    EXPECT_EQ (chooser.getPortList().getNumItems(), 0);
 }
 
 TEST (FirmwareSelectComponent, OffersEntriesInDocumentOrderAndAddressesTheChosenOne)
@@ -139,10 +139,9 @@ TEST (DeviceSelectComponent, AMissingMidiSystemIsNamedInTheEmptyBox)
     fake.ports->unavailable = "the JACK server is not running";
     orlo::DeviceSelectComponent chooser;
 
-    EXPECT_EQ (chooser.getDeviceBox().getNumItems(), 0);
-    EXPECT_EQ (chooser.getDeviceBox().getTextWhenNothingSelected(), "No MIDI system: the JACK server is not running");
-    EXPECT_EQ (chooser.getDeviceBox().getTextWhenNoChoicesAvailable(),
-               "No MIDI system: the JACK server is not running");
+    EXPECT_EQ (chooser.getPortList().getNumItems(), 0);
+    EXPECT_EQ (chooser.getPortList().getTextWhenNothingSelected(), "No MIDI system: the JACK server is not running");
+    EXPECT_EQ (chooser.getPortList().getTextWhenNoChoicesAvailable(), "No MIDI system: the JACK server is not running");
     EXPECT_EQ (chooser.getSelectedName(), "");
 }
 
@@ -156,7 +155,7 @@ TEST (MidiPortNames, TheOutputOfADeviceIsFoundThroughItsInputName)
     };
     ordo::midi::setPortLayer (std::make_unique<PairingPorts> (
         juce::StringArray { "Orlo firmware upgrade:out" }, juce::StringArray { "x:in", "Orlo firmware upgrade:in" }));
-    EXPECT_EQ (orlo::findOutputPortIndex ("Orlo firmware upgrade:out"), 1);
-    EXPECT_EQ (orlo::findOutputPortIndex ("Gone:out"), -1);
+    EXPECT_EQ (orlo::findOutputPortName ("Orlo firmware upgrade:out"), "Orlo firmware upgrade:in");
+    EXPECT_EQ (orlo::findOutputPortName ("Gone:out"), "");
     ordo::midi::setPortLayer (nullptr);
 }

@@ -20,7 +20,7 @@ std::function<int (juce::Component&)> pick (int index, int result = 1)
     return [index, result] (juce::Component& chooser)
     {
         if (auto* devices = dynamic_cast<orlo::DeviceSelectComponent*> (&chooser))
-            devices->getDeviceBox().setSelectedItemIndex (index, juce::sendNotificationSync);
+            devices->getPortList().setSelectedItemIndex (index, juce::sendNotificationSync);
         return result;
     };
 }
@@ -166,7 +166,7 @@ TEST_F (Wizard, ConnectWithoutAnyInputWaitsFiveTimesCountingInTheTitle)
     dialogs->onChooser = [&] (juce::Component& chooser)
     {
         titles.add (host->getName());
-        EXPECT_EQ (dynamic_cast<orlo::DeviceSelectComponent&> (chooser).getDeviceBox().getNumItems(), 0);
+        EXPECT_EQ (dynamic_cast<orlo::DeviceSelectComponent&> (chooser).getPortList().getNumItems(), 0);
         return 1;
     };
 

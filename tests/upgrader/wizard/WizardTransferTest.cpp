@@ -40,7 +40,7 @@ std::function<int (juce::Component&)> pickPort (const juce::String& text)
 {
     return [text] (juce::Component& chooser)
     {
-        auto& box = dynamic_cast<orlo::DeviceSelectComponent&> (chooser).getDeviceBox();
+        auto& box = dynamic_cast<orlo::DeviceSelectComponent&> (chooser).getPortList();
         for (int i = 0; i < box.getNumItems(); ++i)
             if (box.getItemText (i).contains (text))
                 box.setSelectedItemIndex (i, juce::sendNotificationSync);
