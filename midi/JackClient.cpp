@@ -247,16 +247,19 @@ std::unique_ptr<JackClient> JackClient::open (const juce::String& name, bool exa
     auto options = (jack_options_t) (JackNoStartServer | (exactName ? JackUseExactName : 0));
     jack_status_t status {};
     jack_client_t* client = nullptr;
-    // A server that is still seeing another client out can fail a new one with a communication
-    // error (JackServerError, seen with 1.9.21 when a client closed just before): that is worth
-    // another try. No server at all (JackServerFailed) is not.
-    for (int attempt = 0; attempt < 5 && client == nullptr; ++attempt)
+    // A server that is still seeing another client out can fail a new one: jackd2 with a
+    // communication error (JackServerError, seen with 1.9.21 when a client closed just before),
+    // PipeWire with a failed set-up (JackInitFailure, seen with 0.3.65 on a busy machine when a
+    // program closed one client and opened the next at once). That is worth another try. No
+    // server at all (JackServerFailed) is not.
+    constexpr auto transient = JackServerError | JackInitFailure;
+    for (int attempt = 0; attempt < 10 && client == nullptr; ++attempt)
     {
         if (attempt > 0)
         {
-            if ((status & JackServerError) == 0 || (status & JackServerFailed) != 0)
+            if ((status & transient) == 0 || (status & JackServerFailed) != 0)
                 break;
-            std::this_thread::sleep_for (std::chrono::milliseconds (20));
+            std::this_thread::sleep_for (std::chrono::milliseconds (20 * attempt));
         }
         client = openWithRawMidi (name, options, status);
     }
