@@ -34,7 +34,16 @@ SIM_PID=""
 SIM_OUT=""
 SIM_STATE=""
 
-jack_fail() { echo "FAIL: $*" >&2; exit 1; }
+# A failure shows what vint-ordo-sim said last, since its side of a failed exchange is often the why.
+jack_fail()
+{
+    echo "FAIL: $*" >&2
+    if [ -n "${SIM_OUT:-}" ] && [ -s "$SIM_OUT" ]; then
+        echo "-- vint-ordo-sim said:" >&2
+        tail -n 20 "$SIM_OUT" >&2
+    fi
+    exit 1
+}
 jack_log() { echo "-- $*" >&2; }
 
 jack_cleanup()
