@@ -84,8 +84,9 @@ jack_setup()
             start_private_pipewire "$JACK_WORK/pipewire" "$JACK_WORK/pipewire.log" || jack_fail "no PipeWire"
             export XDG_RUNTIME_DIR="$JACK_WORK/pipewire/run"
         fi
-        # Only PipeWire's own libraries keep memory until a program ends.
-        export LSAN_OPTIONS="suppressions=$JACK_SUPPORT/lsan-pipewire.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+        # Only PipeWire's own libraries keep memory until a program ends. The list of what was
+        # left out stays off standard error, which tests read for a program's own messages.
+        export LSAN_OPTIONS="suppressions=$JACK_SUPPORT/lsan-pipewire.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
     else
         command -v jackd >/dev/null || jack_fail "jackd is missing (scripts/deps installs jackd2)"
         if [ -z "${JACK_DEFAULT_SERVER:-}" ] || ! jack_server_answers; then
