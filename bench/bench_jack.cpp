@@ -314,7 +314,7 @@ Measure transferToSimulator (const juce::File& image, const ServerClock& serverC
     }
 
     SilentOwner owner;
-    MidiInputHandler handler (owner);
+    MidiInputHandler handler (owner, layer, currentWindowsVersionIndex());
     handler.loadFirmwareFile (image);
     handler.openDevices (bootloaderPort);
     if (! handler.areDevicesOpen())
@@ -414,7 +414,6 @@ int main()
     // The transfer, beside its floors.
     {
         using namespace orlo;
-        windowsVersionIndex() = currentWindowsVersionIndex();
         const int imageSize = bootloader::largestImageSize;
         int messages = 0;
         for (int unit : transferUnits())

@@ -178,7 +178,8 @@ public:
         auto result = juce::Result::fail ("the bootloader port never appeared");
         if (bootloaderPort.isNotEmpty())
         {
-            orlo::MidiInputHandler handler (owner, layer, clock);
+            // No pacing: the platform here does not need it.
+            orlo::MidiInputHandler handler (owner, layer, orlo::notWindows, clock);
             handler.loadFirmwareFile (imageFile.getFile());
             handler.openDevices (bootloaderPort);
             result = handler.areDevicesOpen() ? handler.upgradeFirmware()
@@ -246,7 +247,6 @@ int main()
     int failures = 0;
     {
         juce::ScopedJuceInitialiser_GUI juce;
-        orlo::windowsVersionIndex() = 0; // no pacing: the platform here does not need it
         fillProgramAndPitchLabels();
         const MappingTree startUpMap (ControlMode::cubase);
         Karvo::getInstance()->setSavesSettingsOnDestruction (false);

@@ -133,7 +133,7 @@ int runUpgrade (const Arguments& args)
     PrintingOwner owner (productCode);
     auto result = juce::Result::ok();
     {
-        orlo::MidiInputHandler handler (owner);
+        orlo::MidiInputHandler handler (owner, midi::ports(), orlo::currentWindowsVersionIndex());
         handler.setFirmware (std::move (image));
         handler.openDevices (bootloaderPort);
 
@@ -145,7 +145,7 @@ int runUpgrade (const Arguments& args)
         handler.closeDevices();
     }
 
-    orlo::releaseUpgradeModeDevices();
+    orlo::releaseUpgradeModeDevices (midi::ports());
 
     if (result.failed())
         return fail (result.getErrorMessage());

@@ -2,6 +2,7 @@
 
 #include "editor/ControllerPorts.h"
 #include "editor/DeviceSelectComponent.h"
+#include "midi/MidiPortLayer.h"
 #include "model/Karvo.h"
 #include "upgrader/wizard/FirmwareUpgradeComponent.h"
 
@@ -94,5 +95,6 @@ void ContentComponent::startFirmwareUpgrade()
 {
     const juce::ScopedValueSetter<bool> busy (upgradeWizardOpen, true);
     auto* link = Karvo::getInstance();
-    orlo::runWizardDialogModal (link != nullptr ? link->getPid() : orlo::unknownProductCode, this, true, true);
+    orlo::runWizardDialogModal (ordo::midi::ports(), link != nullptr ? link->getPid() : orlo::unknownProductCode, this,
+                                true, true);
 }

@@ -60,5 +60,5 @@ void ModalEditorDialogs::offerRecovery (std::function<void (bool accepted)> answ
 
 void ModalEditorDialogs::runRecoveryWizard (int lastKnownProductCode, juce::Component& centreAround)
 {
-    orlo::runRecoveryWizardDialogModal (lastKnownProductCode, &centreAround);
+    orlo::runRecoveryWizardDialogModal (ordo::midi::ports(), lastKnownProductCode, &centreAround);
 }

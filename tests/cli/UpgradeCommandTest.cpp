@@ -33,7 +33,6 @@ TEST (UpgradeCommand, UpgradesTheSimulatedControllerOrReportsTheFailure)
 
     for (auto& c : cases)
     {
-        orlo::windowsVersionIndex() = 0; // no pacing pauses: keeps the test short
         ordo::midi::VirtualSetup setup;
         setup.deviceName = "Tastrobox 3 Vint";
         setup.extraPorts = { "Some Other Keyboard" };
@@ -124,7 +123,6 @@ TEST (UpgradeCommand, ProgressStopsAtAFullBar)
     juce::MemoryBlock image (1000, true);
     ASSERT_TRUE (imageFile.getFile().replaceWithData (image.getData(), image.getSize()));
 
-    orlo::windowsVersionIndex() = 0;
     ordo::midi::VirtualSetup setup;
     setup.deviceName = "Tastrobox 3 Vint";
     ordo::midi::setPortLayer (std::make_unique<ordo::midi::VirtualMidiBackend> (setup));
@@ -168,7 +166,6 @@ struct RecoveryBench
         image = bytes;
         imageFile.getFile().replaceWithData (image.getData(), image.getSize());
         tinyImageFile.getFile().replaceWithData (image.getData(), 100);
-        orlo::windowsVersionIndex() = 0; // no pacing pauses: keeps the test short
     }
 
     ~RecoveryBench() { ordo::midi::setPortLayer (nullptr); }
