@@ -1,9 +1,6 @@
 #include "app/MainApp.h"
 
 #include "app/AppIdentity.h"
-#include "midi/MidiPortLayer.h"
-#include "model/Karvo.h"
-#include "startup/ModelStartUp.h"
 #include "startup/PortLayerChoice.h"
 #include "upgrader/core/UpgradeStepGuard.h"
 
@@ -29,12 +26,12 @@ void MainApp::initialise (const juce::String&)
     instanceChannel = std::make_unique<ordo::InstanceChannel> (
         getApplicationName(), [this] (const juce::String& commandLine) { anotherInstanceStarted (commandLine); });
 
-    ordo::startup::choosePortLayerFromEnvironment();
     ordo::startup::StartUpChoices choices;
     choices.readPortListsFirst = true;
-    startUpMap = ordo::startup::startModel (choices);
+    context = std::make_unique<ordo::startup::ProgramContext> (&ordo::startup::createPortLayerFromEnvironment, choices);
+    context->link();
 
-    mainWindow = std::make_unique<MainWindow> (getApplicationName() + " " + getApplicationVersion());
+    mainWindow = std::make_unique<MainWindow> (getApplicationName() + " " + getApplicationVersion(), *context);
 }
 
 void MainApp::shutdown()
@@ -48,11 +45,11 @@ void MainApp::shutdown()
     }
 
     mainWindow = nullptr;
-    Karvo::deleteInstance();
+    context->stopModel(); // the settings are written
     instanceChannel = nullptr;
 
     // Close the ports while the toolkit still runs (the simulated controller writes its last state then).
-    ordo::midi::setPortLayer (nullptr);
+    context = nullptr;
 }
 
 void MainApp::anotherInstanceStarted (const juce::String&)

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/InstanceChannel.h"
-#include "model/MappingTree.h"
+#include "startup/ModelStartUp.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <memory>
@@ -24,7 +24,8 @@ public:
     class MainWindow : public juce::DocumentWindow, private juce::Timer
     {
     public:
-        explicit MainWindow (const juce::String& title);
+        /** Shows the editor panel over the program's device link and ports. */
+        MainWindow (const juce::String& title, ordo::startup::ProgramContext& context);
 
         void closeButtonPressed() override;
         bool keyPressed (const juce::KeyPress& key) override;
@@ -52,6 +53,6 @@ public:
 private:
     std::unique_ptr<MainWindow> mainWindow;
     std::unique_ptr<ordo::InstanceChannel> instanceChannel;
-    std::unique_ptr<MappingTree> startUpMap;
+    std::unique_ptr<ordo::startup::ProgramContext> context;
     bool initialised = false;
 };

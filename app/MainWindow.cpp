@@ -4,13 +4,13 @@
 #include "app/FixedWindowSize.h"
 #include "editor/ContentComponent.h"
 
-MainApp::MainWindow::MainWindow (const juce::String& title)
+MainApp::MainWindow::MainWindow (const juce::String& title, ordo::startup::ProgramContext& context)
     : DocumentWindow (title, juce::Colour (0xffeeeeee), DocumentWindow::minimiseButton | DocumentWindow::closeButton)
 {
     setUsingNativeTitleBar (true);
-    auto dialogs =
-        std::make_unique<ModalEditorDialogs> ([] (juce::Component& centreAround) { showAboutBox (&centreAround); });
-    setContentOwned (new ContentComponent (std::move (dialogs)), true);
+    auto dialogs = std::make_unique<ModalEditorDialogs> (context.ports(), [] (juce::Component& centreAround)
+                                                         { showAboutBox (&centreAround); });
+    setContentOwned (new ContentComponent (std::move (dialogs), context.link(), context.ports()), true);
     centreWithSize (getWidth(), getHeight());
     // Before it shows: with a native title bar this makes a new native window, and the one shown
     // first would flash up and vanish again (a window manager shows both).

@@ -1,6 +1,4 @@
 #include "cli/CommandLineTool.h"
-#include "midi/MidiPortLayer.h"
-#include "startup/PortLayerChoice.h"
 
 #include <iostream>
 #include <juce_events/juce_events.h>
@@ -8,16 +6,13 @@
 int main (int argc, char** argv)
 {
     juce::ScopedJuceInitialiser_GUI juce;
-    ordo::startup::choosePortLayerFromEnvironment();
     const auto args = ordo::cli::argumentWords (argc, argv);
     if (! args)
     {
         std::cerr << "An argument is not valid UTF-8 text" << std::endl;
         return 2;
     }
-    const int status = ordo::cli::run (*args);
-
-    // Close the ports while the toolkit still runs (the simulated controller writes its last state then).
-    ordo::midi::setPortLayer (nullptr);
-    return status;
+    // Closes the ports while the toolkit still runs (the simulated controller writes its last state then).
+    const auto context = ordo::cli::createProgramContext();
+    return ordo::cli::run (*args, *context);
 }

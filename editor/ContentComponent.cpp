@@ -32,8 +32,11 @@ bool isRKey (const juce::KeyPress& key)
 }
 } // namespace
 
-ContentComponent::ContentComponent (std::unique_ptr<EditorDialogs> dialogsToUse)
+ContentComponent::ContentComponent (std::unique_ptr<EditorDialogs> dialogsToUse, Karvo& deviceLink,
+                                    ordo::midi::MidiPortLayer& portLayer)
     : dialogs (std::move (dialogsToUse))
+    , link (deviceLink)
+    , ports (portLayer)
 {
     jassert (dialogs != nullptr);
 
@@ -46,17 +49,17 @@ ContentComponent::ContentComponent (std::unique_ptr<EditorDialogs> dialogsToUse)
     modelBox.addListener (this);
     modelBox.addItemList (modelNames(), 1);
 
-    auto* link = Karvo::getInstance();
+    surface.bindControls (link.getCurrentMap());
 
-    if (selectedDeviceName().isEmpty())
+    if (link.getOutputDeviceName().isEmpty())
     {
-        selectedDeviceName() = findDefaultDeviceName();
-        const auto code = productCodeOfPort (selectedDeviceName());
-        if (link != nullptr && modelIndexOf (code) >= 0)
-            link->setPid (code);
+        link.setOutputDeviceName (findDefaultDeviceName (ports.getOutputNames()));
+        const auto code = productCodeOfPort (link.getOutputDeviceName());
+        if (modelIndexOf (code) >= 0)
+            link.setPid (code);
     }
 
-    showModel (link != nullptr ? link->getPid() : firstModelProductCode);
+    showModel (link.getPid());
 
     const std::pair<juce::Label*, const char*> captions[] = { { &msgTypeCaption, "Msg Type" },
                                                               { &channelCaption, "Channel" },
@@ -84,6 +87,7 @@ ContentComponent::ContentComponent (std::unique_ptr<EditorDialogs> dialogsToUse)
     modeBox.setWantsKeyboardFocus (false);
     modeBox.setTooltip ("Control Mode");
     modeBox.setTitle ("Control Mode");
+    modeBox.showMode (link.getCurrentMode());
 
     const std::pair<CommandButton*, const char*> commands[] = { { &saveButton, "Save File" },
                                                                 { &loadButton, "Load File" },
@@ -112,7 +116,7 @@ ContentComponent::ContentComponent (std::unique_ptr<EditorDialogs> dialogsToUse)
     setSize (width, height);
 
     // Called on whatever thread the port layer learns of a change: only hand it over from there.
-    ordo::midi::ports().setPortListChangedCallback ([this] { triggerAsyncUpdate(); });
+    ports.setPortListChangedCallback ([this] { triggerAsyncUpdate(); });
     // A keyboard already waiting in firmware-upgrade mode is offered once the window shows.
     triggerAsyncUpdate();
 }
@@ -120,7 +124,7 @@ ContentComponent::ContentComponent (std::unique_ptr<EditorDialogs> dialogsToUse)
 ContentComponent::~ContentComponent()
 {
     // Once this returns the port layer no longer calls us; a call already handed over is dropped.
-    ordo::midi::ports().setPortListChangedCallback ({});
+    ports.setPortListChangedCallback ({});
     cancelPendingUpdate();
 
     for (auto* child : surface.getChildren())

@@ -2,11 +2,14 @@
 
 #include "editor/CommandButton.h"
 #include "editor/CtModeComboBox.h"
+#include "editor/DeviceSelectComponent.h"
 #include "editor/EditorBoxes.h"
 #include "editor/EditorDialogs.h"
 #include "editor/MapComboBox.h"
 #include "editor/MixerSection.h"
 #include "editor/RecoveryOffer.h"
+#include "midi/MidiPortLayer.h"
+#include "model/Karvo.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <memory>
@@ -14,7 +17,8 @@
 /**
     The main editor panel: the surface between two logos, the model and control-mode selectors,
     the four editor boxes of the selected control and the commands. Everything it changes lives
-    in the device link (Karvo) and the parameter block; the panel only routes the user's actions.
+    in the device link (Karvo) it is given, which holds the parameter block; the panel only routes
+    the user's actions. It reaches MIDI through the port layer it is given.
 */
 class ContentComponent : public juce::Component,
                          public juce::Button::Listener,
@@ -22,8 +26,8 @@ class ContentComponent : public juce::Component,
                          private juce::AsyncUpdater
 {
 public:
-    /** With dialogs of the caller's choosing (tests run the panel without a display). */
-    explicit ContentComponent (std::unique_ptr<EditorDialogs> dialogs);
+    /** With dialogs of the caller's choosing (tests run the panel without a display); link and ports outlive it. */
+    ContentComponent (std::unique_ptr<EditorDialogs> dialogs, Karvo& link, ordo::midi::MidiPortLayer& ports);
 
     ~ContentComponent() override;
 
@@ -93,12 +97,15 @@ private:
     void loadFile();
     void saveFile();
     void applyEdit (MapComboBox& box);
+    DeviceSelectComponent::ChosenPort chosenPort();
     void showView (const ControlEditorView& view);
     ControlEditorView viewFor (MappableButton& control) const;
     void showModel (int productCode);
     juce::Rectangle<int> makerLogoArea() const;
 
     std::unique_ptr<EditorDialogs> dialogs;
+    Karvo& link;
+    ordo::midi::MidiPortLayer& ports;
 
     juce::Point<float> mousePosition;
     juce::Image makerLogo, productLogo;

@@ -30,16 +30,14 @@ void ContentComponent::comboBoxChanged (juce::ComboBox* box)
 
         modelChosenByUser = true;
         surface.setKeyboardImage (index);
-        if (auto* link = Karvo::getInstance())
-            link->setPid (productCodeOfModel (index));
+        link.setPid (productCodeOfModel (index));
     }
     else if (box == &modeBox)
     {
         if (modeBox.getSelectedItemIndex() < 0)
             return;
 
-        if (auto* link = Karvo::getInstance())
-            link->setCurrentMode (modeBox.getSelectedMode());
+        link.setCurrentMode (modeBox.getSelectedMode());
         refreshSurface();
     }
     else if (auto* editorBox = dynamic_cast<MapComboBox*> (box))
@@ -56,30 +54,19 @@ void ContentComponent::applyEdit (MapComboBox& box)
         return;
 
     const auto e = v - 1;
-    const bool keyboard = control->getControlId() == 1;
+    const auto id = control->getControlId();
+    const bool keyboard = id == 1;
 
+    // One call into the device link, which writes the map and the block in one place.
     if (&box == &msgTypeBox)
-    {
-        control->setCurve (e);
-    }
+        link.editControl (id, ControlSetting::curve, e);
     else if (&box == &channelBox)
-    {
-        control->setChannel (v);
-    }
+        link.editControl (id, ControlSetting::channel, v);
     else if (&box == &messageBox)
-    {
-        if (keyboard)
-            control->setOctave (v + 3);
-        else
-            control->setMessageValue (messageBox.getSelectedValue());
-    }
+        link.editControl (id, keyboard ? ControlSetting::octave : ControlSetting::value,
+                          keyboard ? v + 3 : messageBox.getSelectedValue());
     else if (&box == &sustainBox)
-    {
-        if (keyboard)
-            control->setTransposition (e);
-        else if (control->getControlId() == 2)
-            control->setSustainPolarity (e);
-    }
+        link.editControl (id, keyboard ? ControlSetting::transposition : ControlSetting::sustain, e);
 
     // The boxes show what is sent, also where an edit changed nothing (a mode without a map).
     showControlInEditor (*control);
@@ -114,7 +101,7 @@ void ContentComponent::deselectAllControls()
 
 ControlEditorView ContentComponent::viewFor (MappableButton& control) const
 {
-    return editorViewFor (control.getControlId(), currentControlMode(), parameterBlock());
+    return editorViewFor (control.getControlId(), link.getCurrentMode(), link.getParameterBlock());
 }
 
 void ContentComponent::showControlInEditor (MappableButton& control)
@@ -141,8 +128,8 @@ void ContentComponent::showView (const ControlEditorView& view)
 
 void ContentComponent::refreshSurface()
 {
-    surface.bindControls();
-    modeBox.showMode (currentControlMode());
+    surface.bindControls (link.getCurrentMap());
+    modeBox.showMode (link.getCurrentMode());
 
     if (auto* control = getSelectedControl())
         showControlInEditor (*control);
@@ -150,12 +137,7 @@ void ContentComponent::refreshSurface()
 
 void ContentComponent::resetCurrentMap()
 {
-    if (auto* link = Karvo::getInstance())
-    {
-        const auto map = link->getCurrentMap();
-        if (map.isValid())
-            MappingTree (map).fillDefaults();
-    }
+    link.resetCurrentMap();
     refreshSurface();
 }
 
@@ -170,11 +152,10 @@ void ContentComponent::showModel (int productCode)
 
 void ContentComponent::adoptDetectedProduct()
 {
-    const auto code = productCodeOfPort (selectedDeviceName());
+    const auto code = productCodeOfPort (link.getOutputDeviceName());
     if (modelIndexOf (code) < 0)
         return;
 
-    if (auto* link = Karvo::getInstance())
-        link->setPid (code);
+    link.setPid (code);
     showModel (code);
 }

@@ -26,19 +26,23 @@ void ContentComponent::buttonClicked (juce::Button* button)
             selectControl (*control);
 }
 
+DeviceSelectComponent::ChosenPort ContentComponent::chosenPort()
+{
+    return { link.getOutputDeviceName(), [this] (const juce::String& name) { link.setOutputDeviceName (name); } };
+}
+
 void ContentComponent::connect()
 {
-    if (selectedDeviceName().isEmpty())
-        selectedDeviceName() = findDefaultDeviceName();
+    if (link.getOutputDeviceName().isEmpty())
+        link.setOutputDeviceName (findDefaultDeviceName (ports.getOutputNames()));
 
-    DeviceSelectComponent chooser;
+    DeviceSelectComponent chooser (ports, chosenPort());
     const auto result = dialogs->runDeviceChooser (chooser, *this);
 
     if (result > 0)
     {
         deviceChosenWithConnect = true;
-        if (auto* link = Karvo::getInstance())
-            link->setOutputDeviceName (chooser.getSelectedName());
+        link.setOutputDeviceName (chooser.getSelectedName());
     }
 
     adoptDetectedProduct();
@@ -46,18 +50,13 @@ void ContentComponent::connect()
 
 void ContentComponent::sendData()
 {
-    if (selectedDeviceName().isEmpty())
+    if (link.getOutputDeviceName().isEmpty())
     {
-        selectedDeviceName() = findDefaultDeviceName();
+        link.setOutputDeviceName (findDefaultDeviceName (ports.getOutputNames()));
         adoptDetectedProduct();
     }
 
-    auto result = juce::Result::fail ("No device selected");
-    if (auto* link = Karvo::getInstance())
-    {
-        link->setOutputDeviceName (selectedDeviceName());
-        result = link->sendMapping();
-    }
+    const auto result = link.sendMapping (link.getOutputDeviceName());
 
     dialogs->showWarning ("Send Mapping", result.failed() ? result.getErrorMessage() : juce::String ("Done!"));
 }
@@ -68,11 +67,8 @@ void ContentComponent::loadFile()
     if (file == juce::File())
         return;
 
-    if (auto* link = Karvo::getInstance())
-    {
-        link->loadMapping (file);
-        showModel (link->getPid());
-    }
+    link.loadMapping (file);
+    showModel (link.getPid());
     refreshSurface();
 }
 
@@ -82,8 +78,7 @@ void ContentComponent::saveFile()
     if (file == juce::File())
         return;
 
-    if (auto* link = Karvo::getInstance())
-        link->saveMapping (file);
+    link.saveMapping (file);
 }
 
 void ContentComponent::openAboutBox()
@@ -94,7 +89,5 @@ void ContentComponent::openAboutBox()
 void ContentComponent::startFirmwareUpgrade()
 {
     const juce::ScopedValueSetter<bool> busy (upgradeWizardOpen, true);
-    auto* link = Karvo::getInstance();
-    orlo::runWizardDialogModal (ordo::midi::ports(), link != nullptr ? link->getPid() : orlo::unknownProductCode, this,
-                                true, true);
+    orlo::runWizardDialogModal (ports, link.getPid(), this, true, true);
 }

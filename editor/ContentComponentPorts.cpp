@@ -11,9 +11,9 @@
 
 void ContentComponent::portListChanged()
 {
-    const auto followUp = followConnectedKeyboard ({ selectedDeviceName(), deviceChosenWithConnect, modelChosenByUser },
-                                                   ordo::midi::ports().getOutputNames());
-    selectedDeviceName() = followUp.selectedName;
+    const auto followUp = followConnectedKeyboard (
+        { link.getOutputDeviceName(), deviceChosenWithConnect, modelChosenByUser }, ports.getOutputNames());
+    link.setOutputDeviceName (followUp.selectedName);
     if (followUp.adoptProduct)
         adoptDetectedProduct();
 
@@ -22,8 +22,8 @@ void ContentComponent::portListChanged()
 
 void ContentComponent::offerRecoveryIfWaiting()
 {
-    const auto decision = decideRecoveryOffer (recoveryOfferState, ordo::midi::ports().getInputNames(),
-                                               upgradeWizardOpen || recoveryOfferShowing);
+    const auto decision =
+        decideRecoveryOffer (recoveryOfferState, ports.getInputNames(), upgradeWizardOpen || recoveryOfferShowing);
     recoveryOfferState = decision.next;
     if (! decision.offer)
         return;
@@ -43,6 +43,5 @@ void ContentComponent::offerRecoveryIfWaiting()
 void ContentComponent::finishInterruptedUpgrade()
 {
     const juce::ScopedValueSetter<bool> busy (upgradeWizardOpen, true);
-    auto* link = Karvo::getInstance();
-    dialogs->runRecoveryWizard (link != nullptr ? link->getPid() : orlo::unknownProductCode, *this);
+    dialogs->runRecoveryWizard (link.getPid(), *this);
 }

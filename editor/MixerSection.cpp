@@ -1,6 +1,5 @@
 #include "editor/MixerSection.h"
 
-#include "model/Karvo.h"
 #include "model/MappingTree.h"
 #include "resources/Artwork.h"
 
@@ -76,7 +75,8 @@ MixerSection::MixerSection()
         selectable[(size_t) i]->setTitle (name);
     }
 
-    bindControls();
+    // Bound to no map until the panel binds it to the device link's current one.
+    bindControls ({});
     setSize (600, 400);
 }
 
@@ -124,10 +124,9 @@ void MixerSection::resized()
         p.component->setBounds (p.bounds);
 }
 
-void MixerSection::bindControls()
+void MixerSection::bindControls (const juce::ValueTree& currentMap)
 {
-    const auto* link = Karvo::getInstance();
-    const MappingTree map (link != nullptr ? link->getCurrentMap() : juce::ValueTree());
+    const MappingTree map (currentMap);
     const auto onColour = juce::Colour (MappableButton::selectionColour);
 
     keyboardButton.setControlKind (0);

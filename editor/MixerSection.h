@@ -31,8 +31,8 @@ public:
     void resized() override;
     void paint (juce::Graphics&) override {}
 
-    /** Re-binds every selectable control to its node of the device link's current map. */
-    void bindControls();
+    /** Re-binds every selectable control to its node of this map (the device link's current one). */
+    void bindControls (const juce::ValueTree& currentMap);
 
     /** Shows the keyboard of model index 0..4; other indices change nothing. */
     void setKeyboardImage (int modelIndex);

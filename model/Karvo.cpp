@@ -9,33 +9,19 @@
 #include "model/SettingsStore.h"
 #include "model/Sleeper.h"
 
-#include <mutex>
-
 namespace
 {
 constexpr int initialProductCode = 141;
-
-/** The one instance. Recursive, so that a constructor asking for the instance gets none instead of a deadlock. */
-struct InstanceHolder
-{
-    std::recursive_mutex mutex;
-    Karvo* instance = nullptr;
-    bool creating = false;
-    bool deleted = false;
-};
-
-InstanceHolder& holder()
-{
-    static InstanceHolder h;
-    return h;
-}
 } // namespace
 
 //==============================================================================
 class Karvo::Impl : private juce::ValueTree::Listener
 {
 public:
-    Impl()
+    Impl (ordo::midi::MidiPortLayer& portLayer, ordo::Sleeper& sleeperToUse, ordo::SettingsStore& store)
+        : ports (portLayer)
+        , pause (sleeperToUse)
+        , settings (store)
     {
         for (auto m : { ControlMode::nuendo, ControlMode::cubase, ControlMode::logic, ControlMode::samplitude })
             modesTree.appendChild (MappingTree (m).getTree(), nullptr);
@@ -69,7 +55,7 @@ public:
         start), so what the editor shows from the block, what is sent and what is saved never
         drift apart. A mode without a map gives the built-in bytes.
     */
-    void followCurrentMap() { parameterBlock() = parameterBlockFor (currentMap); }
+    void followCurrentMap() { block = parameterBlockFor (currentMap); }
 
     void setPid (int productCode)
     {
@@ -84,7 +70,10 @@ public:
             setPid (static_cast<int> (tree[ids::pid]));
     }
 
-    ordo::SettingsStore settings;
+    ordo::midi::MidiPortLayer& ports;
+    ordo::Sleeper& pause;
+    ordo::SettingsStore& settings;
+    ParameterBlock block;
     juce::String outputDeviceName;
     int pid = initialProductCode;
     juce::ValueTree modesTree { ids::modes };
@@ -110,8 +99,8 @@ private:
 };
 
 //==============================================================================
-Karvo::Karvo()
-    : impl (std::make_unique<Impl>())
+Karvo::Karvo (ordo::midi::MidiPortLayer& ports, ordo::Sleeper& sleeper, ordo::SettingsStore& settings)
+    : impl (std::make_unique<Impl> (ports, sleeper, settings))
 {
 }
 
@@ -119,45 +108,6 @@ Karvo::~Karvo()
 {
     if (impl->savesSettingsOnDestruction)
         saveSettings();
-    impl = nullptr;
-
-    auto& h = holder();
-    const std::lock_guard<std::recursive_mutex> lock (h.mutex);
-    if (h.instance == this)
-        h.instance = nullptr;
-}
-
-Karvo* Karvo::getInstance()
-{
-    auto& h = holder();
-    const std::lock_guard<std::recursive_mutex> lock (h.mutex);
-    if (h.instance == nullptr && ! h.creating && ! h.deleted)
-    {
-        h.creating = true;
-        h.instance = new Karvo();
-        h.creating = false;
-    }
-    return h.creating ? nullptr : h.instance;
-}
-
-void Karvo::deleteInstance()
-{
-    Karvo* doomed = nullptr;
-    {
-        auto& h = holder();
-        const std::lock_guard<std::recursive_mutex> lock (h.mutex);
-        doomed = h.instance;
-        h.instance = nullptr;
-        h.deleted = true;
-    }
-    delete doomed;
-}
-
-void Karvo::allowNewInstanceForTesting()
-{
-    auto& h = holder();
-    const std::lock_guard<std::recursive_mutex> lock (h.mutex);
-    h.deleted = false;
 }
 
 juce::ValueTree Karvo::getCurrentMap() const
@@ -190,6 +140,10 @@ juce::String Karvo::getOutputDeviceName() const
 {
     return impl->outputDeviceName;
 }
+const ParameterBlock& Karvo::getParameterBlock() const
+{
+    return impl->block;
+}
 juce::ValueTree Karvo::getModesTree() const
 {
     return impl->modesTree;
@@ -200,6 +154,48 @@ void Karvo::setSavesSettingsOnDestruction (bool shouldSave)
 }
 
 //==============================================================================
+void Karvo::editControl (int controlId, ControlSetting setting, int value)
+{
+    auto control = MappingTree (impl->currentMap).getControlById (controlId);
+    if (! control.isValid())
+        return; // a mode without a map, or a map without the control: the edit reaches no map
+
+    const bool keyboard = controlId == 1;
+    switch (setting)
+    {
+        case ControlSetting::channel:
+            control.setProperty (ids::chan, value, nullptr);
+            break;
+        case ControlSetting::curve:
+            if (keyboard)
+                control.setProperty (ids::curve, value, nullptr);
+            break;
+        case ControlSetting::octave:
+            if (keyboard)
+                control.setProperty (ids::octave, value, nullptr);
+            break;
+        case ControlSetting::transposition:
+            // The stored code counts from the fourth entry of the list.
+            if (keyboard)
+                control.setProperty (ids::transposition, value + 4, nullptr);
+            break;
+        case ControlSetting::value:
+            if (! keyboard)
+                control.setProperty (ids::value, value, nullptr);
+            break;
+        case ControlSetting::sustain:
+            if (controlId == 2)
+                control.setProperty (ids::sustain, value, nullptr);
+            break;
+    }
+}
+
+void Karvo::resetCurrentMap()
+{
+    if (impl->currentMap.isValid())
+        MappingTree (impl->currentMap).fillDefaults();
+}
+
 juce::Result Karvo::loadMapping (const juce::File& file)
 {
     auto loaded = readMappingFile (file);
@@ -233,14 +229,13 @@ juce::Result Karvo::saveMapping (const juce::File& file)
     return juce::Result::ok();
 }
 
-juce::Result Karvo::sendMapping()
+juce::Result Karvo::sendMapping (const juce::String& name)
 {
     // Without a MIDI system, "no device" would send the musician looking for the wrong fault.
-    auto& layer = ordo::midi::ports();
+    auto& layer = impl->ports;
     if (const auto unavailable = ordo::midi::describeUnavailableMidiSystem (layer); unavailable.isNotEmpty())
         return juce::Result::fail (unavailable);
 
-    const auto& name = impl->outputDeviceName;
     if (name.isEmpty())
         return juce::Result::fail ("No device selected");
 
@@ -252,9 +247,9 @@ juce::Result Karvo::sendMapping()
     if (output == nullptr)
         return juce::Result::fail (name + ": could not open device");
 
-    auto& pause = ordo::sleeper();
+    auto& pause = impl->pause;
     juce::MidiBuffer buffer;
-    for (const auto& step : mappingTransmission (parameterBlock(), impl->pid, getCurrentMode()))
+    for (const auto& step : mappingTransmission (impl->block, impl->pid, getCurrentMode()))
     {
         if (step.send == TransmissionStep::Send::asBlock)
         {
@@ -289,11 +284,4 @@ void Karvo::loadSettings()
 void Karvo::saveSettings()
 {
     impl->storeModes();
-}
-
-ControlMode currentControlMode()
-{
-    auto& h = holder();
-    const std::lock_guard<std::recursive_mutex> lock (h.mutex);
-    return h.instance != nullptr ? h.instance->getCurrentMode() : ControlMode::cubase;
 }

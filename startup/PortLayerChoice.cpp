@@ -25,9 +25,4 @@ std::unique_ptr<midi::MidiPortLayer> createPortLayerFromEnvironment()
     return layer;
 }
 
-void choosePortLayerFromEnvironment()
-{
-    midi::setPortLayerFactory (&createPortLayerFromEnvironment);
-}
-
 } // namespace ordo::startup

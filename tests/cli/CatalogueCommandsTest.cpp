@@ -1,4 +1,5 @@
 #include "cli/CommandLineTool.h"
+#include "cli/ToolContext.h"
 #include "upgrader/catalogue/CatalogueServerFixture.h"
 #include "upgrader/catalogue/FirmwareCatalogueClient.h"
 
@@ -18,7 +19,8 @@ Run runTool (const juce::StringArray& args)
 {
     ::testing::internal::CaptureStdout();
     ::testing::internal::CaptureStderr();
-    const int status = ordo::cli::run (args);
+    ordo::test::ToolContext tool;
+    const int status = ordo::cli::run (args, tool.forRun());
     auto out = ::testing::internal::GetCapturedStdout();
     auto err = ::testing::internal::GetCapturedStderr();
     return { status, out, err };
