@@ -14,5 +14,6 @@ int runUpgrade (const Arguments& args, startup::ProgramContext& context);
 int runCatalogue (const Arguments& args, startup::ProgramContext& context);
 int runDownload (const Arguments& args, startup::ProgramContext& context);
 int runSettings (const Arguments& args, startup::ProgramContext& context);
+int runMonitor (const Arguments& args, startup::ProgramContext& context);
 
 } // namespace ordo::cli

@@ -9,12 +9,6 @@ namespace ordo::cli
 
 namespace
 {
-    int usageError (const juce::String& text)
-    {
-        fail (text);
-        return 2;
-    }
-
     /** The mapping file read into the program's device link (started as the program does, with its stored settings). */
     class LoadedMapping
     {
