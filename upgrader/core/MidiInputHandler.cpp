@@ -18,6 +18,7 @@ MidiInputHandler::MidiInputHandler (UpgradeOwner& ownerToReport, ordo::midi::Mid
 MidiInputHandler::~MidiInputHandler()
 {
     // The input first: no reply may arrive while the rest is torn down.
+    relay.answersArriveOn (nullptr, nullptr);
     midiInput.reset();
     midiOutput.reset();
 }
@@ -37,7 +38,11 @@ void MidiInputHandler::openDevices (const juce::String& deviceName)
     midiOutput = layer.openOutput (layer.getOutputNameFor (deviceName));
 
     if (midiInput != nullptr)
+    {
+        // A port that can hold the next block lets it go the moment its acknowledgement comes in.
+        relay.answersArriveOn (midiInput.get(), bootloader::isBlockAcknowledgement);
         midiInput->start();
+    }
 }
 
 void MidiInputHandler::closeDevices()
@@ -45,6 +50,7 @@ void MidiInputHandler::closeDevices()
     if (midiInput == nullptr)
         return;
 
+    relay.answersArriveOn (nullptr, nullptr);
     midiInput->stop();
     midiInput.reset();
     midiOutput.reset();
