@@ -1,6 +1,7 @@
 #include "app/MainApp.h"
 
 #include "app/AppIdentity.h"
+#include "app/DisplayScale.h"
 #include "midi/MidiPortLayer.h"
 #include "model/Karvo.h"
 #include "startup/ModelStartUp.h"
@@ -34,6 +35,8 @@ void MainApp::initialise (const juce::String&)
     choices.readPortListsFirst = true;
     startUpMap = ordo::startup::startModel (choices);
 
+    // Before the first window: its size and its pictures follow the display's scale.
+    ordo::displayscale::followXftDpi();
     mainWindow = std::make_unique<MainWindow> (getApplicationName() + " " + getApplicationVersion());
 }
 

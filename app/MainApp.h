@@ -2,6 +2,7 @@
 
 #include "app/InstanceChannel.h"
 #include "model/MappingTree.h"
+#include "resources/Artwork.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <memory>
@@ -30,6 +31,7 @@ public:
         bool keyPressed (const juce::KeyPress& key) override;
         void moved() override;
         void resized() override;
+        void parentHierarchyChanged() override;
 
         /** Offers no menus; the window never installs it. */
         class MenuBar : public juce::MenuBarModel
@@ -45,6 +47,7 @@ public:
         void timerCallback() override;
 
         MenuBar menuBar;
+        ordo::artwork::WindowIcon icon;
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainWindow)
     };
