@@ -2,6 +2,7 @@
 
 #include "app/AppIdentity.h"
 #include "app/DisplayScale.h"
+#include "app/EditorTypeface.h"
 #include "midi/MidiPortLayer.h"
 #include "model/Karvo.h"
 #include "startup/ModelStartUp.h"
@@ -27,6 +28,8 @@ void MainApp::initialise (const juce::String&)
 {
     // The toolkit has already checked for a running instance by now: a second start never gets here.
     initialised = true;
+    lookAndFeel = std::make_unique<ordo::EditorLookAndFeel>();
+    juce::LookAndFeel::setDefaultLookAndFeel (lookAndFeel.get());
     instanceChannel = std::make_unique<ordo::InstanceChannel> (
         getApplicationName(), [this] (const juce::String& commandLine) { anotherInstanceStarted (commandLine); });
 
@@ -51,6 +54,8 @@ void MainApp::shutdown()
     }
 
     mainWindow = nullptr;
+    juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+    lookAndFeel = nullptr;
     Karvo::deleteInstance();
     instanceChannel = nullptr;
 

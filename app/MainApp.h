@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/EditorTypeface.h"
 #include "app/InstanceChannel.h"
 #include "model/MappingTree.h"
 #include "resources/Artwork.h"
@@ -53,6 +54,7 @@ public:
     };
 
 private:
+    std::unique_ptr<ordo::EditorLookAndFeel> lookAndFeel;
     std::unique_ptr<MainWindow> mainWindow;
     std::unique_ptr<ordo::InstanceChannel> instanceChannel;
     std::unique_ptr<MappingTree> startUpMap;
