@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/BrowserLaunch.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 /** The About box: program name, version and build, the maker's notice and a link to its web site. */
@@ -17,7 +19,7 @@ public:
 private:
     juce::Label nameLabel;
     juce::Label noticeLabel;
-    juce::HyperlinkButton webLink;
+    ordo::BrowserLinkButton webLink;
     juce::Label versionLabel;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AboutComponent)

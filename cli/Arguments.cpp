@@ -54,6 +54,12 @@ int fail (const juce::String& text)
     return 1;
 }
 
+int usageError (const juce::String& text)
+{
+    fail (text);
+    return 2;
+}
+
 void printLine (const juce::String& text)
 {
     std::cout << text.toStdString() << std::endl;

@@ -31,6 +31,9 @@ private:
 /** Prints a failure text on standard error and gives exit status 1. */
 int fail (const juce::String& text);
 
+/** Prints what is wrong with the command line on standard error and gives exit status 2. */
+int usageError (const juce::String& text);
+
 /** Prints a line on standard output. */
 void printLine (const juce::String& text);
 

@@ -9,12 +9,6 @@ namespace ordo::cli
 
 namespace
 {
-    int usageError (const juce::String& text)
-    {
-        fail (text);
-        return 2;
-    }
-
     /** Fetches the list as the wizard does; on failure prints why and gives nothing. */
     std::optional<juce::ValueTree> fetchList (int productCode, int& status)
     {

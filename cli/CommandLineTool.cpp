@@ -22,12 +22,25 @@ namespace
         "       vint-ordo-cli catalogue <product code>\n"
         "       vint-ordo-cli download <product code> [--entry <index>] --out <file>\n"
         "       vint-ordo-cli settings\n"
+        "       vint-ordo-cli monitor --port <input port> [--seconds N]\n"
         "       vint-ordo-cli --help | --version\n";
+
+    const char* const environmentText =
+        "\n"
+        "Without a keyboard: ORDO_MIDI=virtual puts a simulated keyboard named \"Tastrobox 5 Vint\"\n"
+        "(or as ORDO_VIRTUAL_DEVICE says) in place of the system's MIDI ports; ORDO_MIDI=jack uses\n"
+        "a JACK server's ports. The manual page vint-ordo-cli(1) lists every variable.\n";
 
     int usage()
     {
         std::cerr << usageText;
         return 2;
+    }
+
+    int unknownCommand (const juce::String& word)
+    {
+        std::cerr << "vint-ordo-cli: unknown command \"" << word.toStdString() << "\"\n";
+        return usage();
     }
 
     struct Command
@@ -49,6 +62,7 @@ namespace
             { "catalogue", 1, {}, {}, runCatalogue },
             { "download", 1, { "entry", "out" }, { "out" }, runDownload },
             { "settings", 0, {}, {}, runSettings },
+            { "monitor", 0, { "port", "seconds" }, { "port" }, runMonitor },
         };
 
         for (const auto& command : commands)
@@ -105,7 +119,7 @@ int run (const juce::StringArray& args)
     // Asked for, the usage is the answer rather than an error: standard output and success.
     if (! args.isEmpty() && (args[0] == "--help" || args[0] == "-h"))
     {
-        std::cout << usageText;
+        std::cout << usageText << environmentText;
         return 0;
     }
     if (! args.isEmpty() && args[0] == "--version")
@@ -113,6 +127,9 @@ int run (const juce::StringArray& args)
         std::cout << "vint-ordo-cli " << version::number << "\n";
         return 0;
     }
+
+    if (! args.isEmpty() && findCommand (args[0]) == nullptr)
+        return unknownCommand (args[0]);
 
     const auto commandLine = parseCommandLine (args);
     if (! commandLine)

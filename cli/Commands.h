@@ -12,5 +12,6 @@ int runUpgrade (const Arguments& args);
 int runCatalogue (const Arguments& args);
 int runDownload (const Arguments& args);
 int runSettings (const Arguments& args);
+int runMonitor (const Arguments& args);
 
 } // namespace ordo::cli

@@ -10,12 +10,6 @@ namespace ordo::cli
 
 namespace
 {
-    int usageError (const juce::String& text)
-    {
-        fail (text);
-        return 2;
-    }
-
     /**
         Starts the device link as the program does (default maps, built-in parameter block, the
         stored settings) and loads the mapping file; the link is gone again when this goes.

@@ -20,6 +20,14 @@ set(ORDO_PACKAGING_DIR "${CMAKE_BINARY_DIR}/packaging")
 configure_file(packaging/desktop-entry.desktop.in "${ORDO_PACKAGING_DIR}/${ORDO_APP_ID}.desktop" @ONLY)
 configure_file(packaging/metainfo.xml.in "${ORDO_PACKAGING_DIR}/${ORDO_APP_ID}.metainfo.xml" @ONLY)
 
+# Both manual pages list the same variables and product codes, kept once each.
+file(READ "${CMAKE_SOURCE_DIR}/packaging/environment.man" ORDO_ENVIRONMENT_ENTRIES)
+file(READ "${CMAKE_SOURCE_DIR}/packaging/product-codes.man" ORDO_PRODUCT_CODE_ENTRIES)
+string(STRIP "${ORDO_ENVIRONMENT_ENTRIES}" ORDO_ENVIRONMENT_ENTRIES)
+string(STRIP "${ORDO_PRODUCT_CODE_ENTRIES}" ORDO_PRODUCT_CODE_ENTRIES)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+             "${CMAKE_SOURCE_DIR}/packaging/environment.man" "${CMAKE_SOURCE_DIR}/packaging/product-codes.man")
+
 # Debian wants manual pages and the changelog compressed, without a time stamp in the header.
 find_program(GZIP_PROGRAM gzip REQUIRED)
 set(ORDO_COMPRESSED)

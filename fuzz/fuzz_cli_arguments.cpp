@@ -39,7 +39,9 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     for (int i = 0; i < words.size(); ++i)
         ORDO_FUZZ_CHECK (words[i].toStdString() == arguments[(size_t) i + 1]);
 
-    static const juce::StringArray commands { "ports", "send", "upgrade", "catalogue", "download", "settings" };
+    static const juce::StringArray commands {
+        "ports", "send", "upgrade", "catalogue", "download", "settings", "monitor"
+    };
     if (const auto parsed = ordo::cli::parseCommandLine (words))
     {
         ORDO_FUZZ_CHECK (commands.contains (parsed->command));

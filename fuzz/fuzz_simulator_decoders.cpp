@@ -1,5 +1,6 @@
 // Arbitrary MIDI sent to the simulated controller, in normal mode or in its bootloader, through its
-// decoders (mapping transmission and bootloader frames): the tests trust what they report.
+// decoders (mapping transmission and bootloader frames): the tests trust what they report. Then
+// every control is played by whatever settings it took.
 
 #include "FuzzSupport.h"
 
@@ -139,6 +140,22 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
                                                   });
         ORDO_FUZZ_CHECK ((controller.getMode() != modeBefore) == announcedChange);
     }
+    // Whatever settings it took, its controls send whole channel messages or nothing.
+    for (int controlId = 0; controlId <= 8; ++controlId)
+        for (int position : { -1, 0, 1, 64, 87, 127, 128 })
+        {
+            const auto played = controller.play (controlId, position);
+            ORDO_FUZZ_CHECK (played.played() != played.messages.empty());
+            for (const auto& message : played.messages)
+            {
+                const auto* bytes = message.getRawData();
+                const int length = message.getRawDataSize();
+                ORDO_FUZZ_CHECK ((length == 2 || length == 3) && bytes[0] >= 0x80 && bytes[0] <= 0xEF);
+                for (int i = 1; i < length; ++i)
+                    ORDO_FUZZ_CHECK (bytes[i] <= 0x7F);
+            }
+        }
+
     controller.finish();
     checkController (controller);
     ORDO_FUZZ_CHECK (juce::JSON::toString (controller.toJson()).isNotEmpty());

@@ -129,5 +129,6 @@ for i, words in enumerate([
         ["settings"],
         ["ports", "--port"],
         ["send", "--port", "--port", "x"],
+        ["monitor", "--port", "Tastrobox 5 Vint:out", "--seconds", "-5"],
 ]):
     write("cli_arguments", "line-%d" % i, "\0".join(words))

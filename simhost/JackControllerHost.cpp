@@ -77,6 +77,22 @@ juce::Result JackControllerHost::openClient (const juce::String& name)
     return juce::Result::ok();
 }
 
+simulator::PlayedControl JackControllerHost::play (int controlId, int position)
+{
+    simulator::PlayedControl result;
+    {
+        const std::lock_guard<std::mutex> lock (controllerMutex);
+        result = controller.play (controlId, position);
+    }
+    if (result.played() && ! emitting)
+        return { {}, "the keyboard is changing its ports" };
+
+    for (const auto& message : result.messages)
+        if (! played.write (message.getRawData(), (size_t) message.getRawDataSize()))
+            return { {}, "too much played at once: the rest is dropped" };
+    return result;
+}
+
 void JackControllerHost::stop()
 {
     stopRequested = true;
@@ -177,6 +193,7 @@ void JackControllerHost::processCycle (midi::JackClient::Cycle& cycle) noexcept
             feedBacklog();
     }
     emitDue (output);
+    emitPlayed (output);
     cycles.fetch_add (1);
 }
 
@@ -249,6 +266,22 @@ void JackControllerHost::emitDue (midi::JackClient::Cycle::Output& output)
                 hostWake.post();
                 return;
         }
+    }
+}
+
+void JackControllerHost::emitPlayed (midi::JackClient::Cycle::Output& output)
+{
+    uint8_t bytes[16];
+    while (const size_t size = played.nextSize())
+    {
+        // play() queues short messages only: anything longer is not one of them.
+        if (! emitting || size > sizeof (bytes))
+        {
+            played.skip();
+            continue;
+        }
+        played.read (bytes);
+        output.write (bytes, size);
     }
 }
 

@@ -61,6 +61,12 @@ public:
     /** The current client's name; empty while it has none. */
     juce::String getClientName() const;
 
+    /**
+        Moves a control of the keyboard: what it sends at that position goes out of its port in
+        the next period. Called from one thread at a time (it feeds a one-writer queue).
+    */
+    simulator::PlayedControl play (int controlId, int position);
+
 private:
     enum class Request
     {
@@ -81,6 +87,7 @@ private:
     void processCycle (midi::JackClient::Cycle& cycle) noexcept override;
     void feedBacklog();
     void emitDue (midi::JackClient::Cycle::Output& out);
+    void emitPlayed (midi::JackClient::Cycle::Output& out);
     juce::Result openClient (const juce::String& name);
     void changePorts (Request request);
     void writeState();
@@ -101,6 +108,9 @@ private:
     std::array<Pending, 256> pending {};
     size_t pendingHead = 0;
     size_t pendingCount = 0;
+
+    // From play() to the real-time thread.
+    midi::MessageRing played { 4096 };
 
     // Between the two threads.
     std::atomic<bool> accepting { false };

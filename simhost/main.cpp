@@ -1,7 +1,9 @@
 // vint-ordo-sim: the simulated controller as a JACK client, for tests and demonstrations across
-// processes. Prints "ready" once its ports are registered and runs until SIGTERM or SIGINT.
+// processes. Prints "ready" once its ports are registered and runs until SIGTERM or SIGINT; plays
+// its controls as `play <control id> <value>` lines on standard input ask.
 
 #include "simhost/JackControllerHost.h"
+#include "simhost/PlayLineReader.h"
 
 #include <csignal>
 #include <cstdio>
@@ -36,7 +38,13 @@ int main()
             host.stop();
         });
 
-    const auto result = host.run();
+    auto result = juce::Result::ok();
+    {
+        ordo::simhost::PlayLineReader playLines (
+            0, [&host] (int controlId, int value) { return host.play (controlId, value); },
+            [] (const std::string& text) { std::fprintf (stderr, "vint-ordo-sim: %s\n", text.c_str()); });
+        result = host.run();
+    }
     host.finish();
 
     // After the server went away the waiter still waits: hand it the signal it waits for.

@@ -83,6 +83,18 @@ std::vector<ControllerOutput> SimulatedController::feed (RawMessage message)
     return outputs;
 }
 
+const ControlPlayer::Settings& SimulatedController::settingsInForce() const
+{
+    return transmissions.hasComplete() ? transmissions.getLastComplete().data : ControlPlayer::factorySettings();
+}
+
+PlayedControl SimulatedController::play (int controlId, int position) const
+{
+    if (mode != Mode::normal)
+        return { {}, "the keyboard is in firmware-upgrade mode, where its controls send nothing" };
+    return ControlPlayer::play (settingsInForce(), ControlPlayer::keysOf (productCode), controlId, position);
+}
+
 void SimulatedController::startInBootloader()
 {
     mode = Mode::bootloader;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "simulator/ControlPlayer.h"
 #include "simulator/SimulatedBootloader.h"
 #include "simulator/TransmissionDecoder.h"
 
@@ -51,6 +52,12 @@ public:
     /** Puts it in firmware-upgrade mode before anything is sent, as a keyboard a failed upgrade left there. */
     void startInBootloader();
 
+    /**
+        What moving a control sends at this position, following the last mapping it took (the
+        factory settings before the first). In firmware-upgrade mode the controls send nothing.
+    */
+    PlayedControl play (int controlId, int position) const;
+
     /** The process ends: an unfinished transmission counts as an error. */
     void finish();
 
@@ -76,6 +83,8 @@ public:
 
 private:
     bool isUpgradeRequestForMe (RawMessage message) const;
+    /** The last complete mapping's data bytes, or the factory ones before the first. */
+    const ControlPlayer::Settings& settingsInForce() const;
     void install();
 
     const juce::String normalPortName;

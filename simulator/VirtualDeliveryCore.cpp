@@ -167,6 +167,41 @@ bool VirtualDeliveryCore::waitUntilIdle (int timeoutMs)
                           [this] { return queue.empty() && ! delivering; });
 }
 
+simulator::PlayedControl VirtualDeliveryCore::play (int controller, int controlId, int position)
+{
+    simulator::PlayedControl played;
+    {
+        const std::lock_guard<std::mutex> lock (mutex);
+        if (quit || ! juce::isPositiveAndBelow (controller, (int) controllers.size()))
+            return { {}, "there is no keyboard " + juce::String (controller) };
+        auto& slot = *controllers[(size_t) controller];
+        if (slot.presence == Presence::unplugged || slot.unplugPending)
+            return { {}, "the keyboard is unplugged" };
+
+        played = slot.controller.play (controlId, position);
+        const auto port = slot.controller.getCurrentPortName();
+        for (const auto& message : played.messages)
+            queue.push_back ({ { ControllerOutput::Kind::reply, message, 0 }, Clock::now(), controller, port });
+    }
+    wake.notify_all();
+    return played;
+}
+
+int VirtualDeliveryCore::countListeners (int controller)
+{
+    const std::lock_guard<std::mutex> lock (mutex);
+    if (! juce::isPositiveAndBelow (controller, (int) controllers.size()))
+        return 0;
+    const auto& slot = *controllers[(size_t) controller];
+    if (slot.presence == Presence::unplugged)
+        return 0;
+    return (int) std::count_if (inputs.begin(), inputs.end(),
+                                [&] (const auto& input) {
+                                    return input->started && input->port.controller == controller &&
+                                           input->port.instance == slot.instance;
+                                });
+}
+
 bool VirtualDeliveryCore::applyPortChange (ControllerSlot& slot, ControllerOutput::Kind kind)
 {
     if (slot.presence == Presence::unplugged)

@@ -74,6 +74,15 @@ public:
     bool waitUntilIdle (int timeoutMs);
 
     /**
+        A control of the controller moves: what it sends goes to the started inputs on the
+        controller's current port, after the replies queued before it.
+    */
+    simulator::PlayedControl play (int controller, int controlId, int position);
+
+    /** How many started inputs the controller's current port has. */
+    int countListeners (int controller);
+
+    /**
         Called after a controller's ports appeared or vanished, outside the core's lock, on the
         thread that made the change. Once this returns the previous callback no longer runs; it
         must not be called from within the callback.

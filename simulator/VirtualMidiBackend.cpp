@@ -117,4 +117,14 @@ bool VirtualMidiBackend::waitUntilIdle (int timeoutMs)
     return core->waitUntilIdle (timeoutMs);
 }
 
+simulator::PlayedControl VirtualMidiBackend::play (int controlId, int position, int controller)
+{
+    return core->play (controller, controlId, position);
+}
+
+int VirtualMidiBackend::countListeners (int controller)
+{
+    return core->countListeners (controller);
+}
+
 } // namespace ordo::midi

@@ -54,6 +54,17 @@ public:
     /** Waits until every reply queued so far has been delivered, or the time is up; true when it was. */
     bool waitUntilIdle (int timeoutMs);
 
+    /**
+        Moves a control of the simulated keyboard (for tests): what the control sends at that
+        position, following the last mapping the keyboard took, reaches the inputs open on its
+        port. Positions as simulator::ControlPlayer reads them; the result says what was sent, or
+        why nothing was.
+    */
+    simulator::PlayedControl play (int controlId, int position, int controller = 0);
+
+    /** How many started inputs listen on the controller's port: a test plays once someone listens. */
+    int countListeners (int controller = 0);
+
 private:
     // The ports and the controller, shared with open ports that may outlive the backend.
     std::shared_ptr<VirtualDeliveryCore> core;

@@ -20,6 +20,10 @@ TEST (CommandLine, ShapesOfEveryCommand)
         { { "catalogue", "143" }, "catalogue" },
         { { "download", "143", "--out", "f" }, "download" },
         { { "download", "143", "--entry", "1" }, nullptr },
+        { { "monitor", "--port", "P" }, "monitor" },
+        { { "monitor", "--port", "P", "--seconds", "3" }, "monitor" },
+        { { "monitor", "--seconds", "3" }, nullptr },
+        { { "monitor", "--port", "P", "--all" }, nullptr },
         { { "Settings" }, nullptr },
         { {}, nullptr },
     };

@@ -45,21 +45,24 @@ TEST (PortsCommand, ListsThePortsOrNamesTheMissingMidiSystem)
     ordo::midi::setPortLayer (nullptr);
 }
 
-TEST (CommandLineTool, HelpAndVersionAnswerOnStandardOutput)
+TEST (CommandLineTool, HelpAndVersionAnswerOnStandardOutputAndAnUnknownCommandIsNamed)
 {
+    const juce::String usage = "usage: vint-ordo-cli ports\n";
     struct Case
     {
         juce::StringArray args;
         int status;
-        bool usageOnOut, usageOnErr;
-        const char* out;
+        juce::String outStart, errStart; // an empty errStart: nothing on standard error
     };
     const Case cases[] = {
-        { { "--help" }, 0, true, false, nullptr },
-        { { "-h" }, 0, true, false, nullptr },
-        { { "--version" }, 0, false, false, "vint-ordo-cli 1.18\n" },
-        { {}, 2, false, true, "" },
-        { { "--bogus" }, 2, false, true, "" },
+        { { "--help" }, 0, usage, "" },
+        { { "-h" }, 0, usage, "" },
+        { { "--version" }, 0, "vint-ordo-cli 1.18\n", "" },
+        { {}, 2, "", usage },
+        { { "--bogus" }, 2, "", "vint-ordo-cli: unknown command \"--bogus\"\n" + usage },
+        { { "foo", "--port", "x" }, 2, "", "vint-ordo-cli: unknown command \"foo\"\n" + usage },
+        { { "Settings" }, 2, "", "vint-ordo-cli: unknown command \"Settings\"\n" + usage },
+        { { "send", "m.ordo" }, 2, "", usage }, // a known command of the wrong shape: the usage alone
     };
 
     for (const auto& c : cases)
@@ -67,15 +70,20 @@ TEST (CommandLineTool, HelpAndVersionAnswerOnStandardOutput)
         SCOPED_TRACE (c.args.joinIntoString (" "));
         auto result = runTool (c.args);
         EXPECT_EQ (result.status, c.status);
-        EXPECT_EQ (juce::String (result.out).startsWith ("usage: vint-ordo-cli ports\n"), c.usageOnOut);
-        EXPECT_EQ (juce::String (result.err).startsWith ("usage: vint-ordo-cli ports\n"), c.usageOnErr);
-        if (c.out != nullptr)
+        EXPECT_TRUE (juce::String (result.out).startsWith (c.outStart)) << result.out;
+        if (c.outStart.isEmpty())
         {
-            EXPECT_EQ (result.out, c.out);
+            EXPECT_EQ (result.out, "");
         }
-        if (c.status == 0)
+        EXPECT_TRUE (juce::String (result.err).startsWith (c.errStart)) << result.err;
+        if (c.errStart.isEmpty())
         {
             EXPECT_EQ (result.err, "");
         }
     }
+
+    // The help says how to try the tool without a keyboard, and names the monitor.
+    const auto help = juce::String (runTool ({ "--help" }).out);
+    EXPECT_TRUE (help.contains ("ORDO_MIDI=virtual")) << help;
+    EXPECT_TRUE (help.contains ("vint-ordo-cli monitor --port <input port> [--seconds N]\n")) << help;
 }

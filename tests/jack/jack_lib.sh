@@ -86,12 +86,12 @@ jack_wait_port_gone()
 }
 
 # sim_start [VAR=value...]: starts vint-ordo-sim with these variables (and its state file) and
-# waits for its "ready".
+# waits for its "ready". Its standard input is SIM_STDIN when set (a pipe for `play` lines).
 sim_start()
 {
     SIM_OUT="$JACK_WORK/sim-$RANDOM.out"
     rm -f "$SIM_STATE"
-    env ORDO_VIRTUAL_STATE="$SIM_STATE" "$@" "$JACK_SIM" >"$SIM_OUT" 2>&1 &
+    env ORDO_VIRTUAL_STATE="$SIM_STATE" "$@" "$JACK_SIM" <"${SIM_STDIN:-/dev/null}" >"$SIM_OUT" 2>&1 &
     SIM_PID=$!
     for _ in $(seq 1 150); do
         grep -qx "ready" "$SIM_OUT" 2>/dev/null && return 0

@@ -15,10 +15,21 @@ grep -qx "Categories=AudioVideo;Audio;Midi;" "$desktop" || fail "the desktop ent
 grep -qx "Icon=$id" "$desktop" || fail "the desktop entry names another icon"
 appstreamcli validate --no-net "$metainfo" || fail "appstreamcli rejects $metainfo"
 
+# The variables the README's table lists; each manual page explains every one of them.
+variables=$(grep -oE '^\| `ORDO_[A-Z_]+`' "$source/README.md" | grep -oE 'ORDO_[A-Z_]+' | sort -u)
+[ -n "$variables" ] || fail "README.md lists no ORDO_ variables"
 for page in vint-ordo.1 vint-ordo-cli.1; do
     # groff's warnings (-ww) on standard error are the mistakes a reader would see.
     warnings=$(groff -man -ww -z "$build/packaging/$page" 2>&1 || true)
     [ -z "$warnings" ] || fail "$page: $warnings"
+    for variable in $variables; do
+        grep -qx ".B $variable" "$build/packaging/$page" || fail "$page does not explain $variable"
+    done
+    for model in "141 3" "142 4" "143 5" "144 6" "145 8"; do
+        read -r code digit <<<"$model"
+        grep -A1 -x ".B $code" "$build/packaging/$page" | grep -q "^Tastrobox ${digit}Vint" ||
+            fail "$page does not name product code $code"
+    done
 done
 
 for size in "$@"; do
