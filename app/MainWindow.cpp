@@ -5,18 +5,16 @@
 #include "editor/ContentComponent.h"
 
 MainApp::MainWindow::MainWindow (const juce::String& title)
-    : DocumentWindow (title, juce::Colour (0xffeeeeee), DocumentWindow::minimiseButton | DocumentWindow::closeButton,
-                      false)
+    : DocumentWindow (title, juce::Colour (0xffeeeeee), DocumentWindow::minimiseButton | DocumentWindow::closeButton)
 {
-    // Every property that decides the kind of native window is set before there is one: each
-    // change afterwards (title bar, resizing) would throw the native window away and make another.
     setUsingNativeTitleBar (true);
     auto dialogs =
         std::make_unique<ModalEditorDialogs> ([] (juce::Component& centreAround) { showAboutBox (&centreAround); });
     setContentOwned (new ContentComponent (std::move (dialogs)), true);
     centreWithSize (getWidth(), getHeight());
+    // Before it shows: with a native title bar this makes a new native window, and the one shown
+    // first would flash up and vanish again (a window manager shows both).
     setResizable (false, false);
-    addToDesktop();
     setVisible (true);
     pinSizeSoon();
 }
