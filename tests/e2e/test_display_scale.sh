@@ -24,8 +24,14 @@ trap 'status=$?; e2e_stop; kill $openbox_pid $xvfb_pid 2>/dev/null; e2e_cleanup 
 expect_pinned_size()
 {
     local geometry hints
-    geometry=$(xwininfo -id "$1" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}')
-    [ "$geometry" = "$2x$3" ] || e2e_fail "client area is $geometry, expected $2x$3"
+    # The toolkit may still be replacing its first native windows: wait for the last one.
+    for _ in $(seq 1 50); do
+        geometry=$(xwininfo -id "$1" 2>/dev/null | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}')
+        [ "$geometry" = "$2x$3" ] && break
+        sleep 0.1
+        set -- "$(e2e_wait_window "$E2E_TITLE")" "$2" "$3"
+    done
+    [ "$geometry" = "$2x$3" ] || { xwininfo -root -tree | grep -i "vint\|256x256" >&2; e2e_fail "client area is $geometry, expected $2x$3"; }
     for _ in $(seq 1 30); do
         hints=$(xprop -id "$1" WM_NORMAL_HINTS)
         echo "$hints" | grep -q "maximum size: $2 by $3" && break
