@@ -1,6 +1,9 @@
 #include "app/MainApp.h"
 
 #include "app/AppIdentity.h"
+#include "app/DisplayScale.h"
+#include "app/EditorTypeface.h"
+#include "startup/ModelStartUp.h"
 #include "startup/PortLayerChoice.h"
 #include "upgrader/core/UpgradeStepGuard.h"
 
@@ -23,6 +26,8 @@ void MainApp::initialise (const juce::String&)
 {
     // The toolkit has already checked for a running instance by now: a second start never gets here.
     initialised = true;
+    lookAndFeel = std::make_unique<ordo::EditorLookAndFeel>();
+    juce::LookAndFeel::setDefaultLookAndFeel (lookAndFeel.get());
     instanceChannel = std::make_unique<ordo::InstanceChannel> (
         getApplicationName(), [this] (const juce::String& commandLine) { anotherInstanceStarted (commandLine); });
 
@@ -31,6 +36,8 @@ void MainApp::initialise (const juce::String&)
     context = std::make_unique<ordo::startup::ProgramContext> (&ordo::startup::createPortLayerFromEnvironment, choices);
     context->link();
 
+    // Before the first window: its size and its pictures follow the display's scale.
+    ordo::displayscale::followXftDpi();
     mainWindow = std::make_unique<MainWindow> (getApplicationName() + " " + getApplicationVersion(), *context);
 }
 
@@ -45,6 +52,8 @@ void MainApp::shutdown()
     }
 
     mainWindow = nullptr;
+    juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+    lookAndFeel = nullptr;
     context->stopModel(); // the settings are written
     instanceChannel = nullptr;
 

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "app/EditorTypeface.h"
 #include "app/InstanceChannel.h"
+#include "resources/Artwork.h"
 #include "startup/ModelStartUp.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -31,6 +33,7 @@ public:
         bool keyPressed (const juce::KeyPress& key) override;
         void moved() override;
         void resized() override;
+        void parentHierarchyChanged() override;
 
         /** Offers no menus; the window never installs it. */
         class MenuBar : public juce::MenuBarModel
@@ -46,11 +49,13 @@ public:
         void timerCallback() override;
 
         MenuBar menuBar;
+        ordo::artwork::WindowIcon icon;
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainWindow)
     };
 
 private:
+    std::unique_ptr<ordo::EditorLookAndFeel> lookAndFeel;
     std::unique_ptr<MainWindow> mainWindow;
     std::unique_ptr<ordo::InstanceChannel> instanceChannel;
     std::unique_ptr<ordo::startup::ProgramContext> context;
