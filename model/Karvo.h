@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/EditMarks.h"
 #include "modes/ControlMode.h"
 
 #include <juce_data_structures/juce_data_structures.h>
@@ -41,6 +42,22 @@ public:
     juce::Result loadMapping (const juce::File& file);
     juce::Result saveMapping (const juce::File& file);
     juce::Result sendMapping();
+
+    /**
+        Ends an action of the user on the maps (an edit, a reset): what changed since the last
+        action becomes one step that undo takes back. A mode switch and a load record themselves.
+    */
+    void recordChange();
+
+    /** Takes the maps and the current mode back one step, or forward again; false when there is none. */
+    bool undo();
+    bool redo();
+    bool canUndo() const;
+    bool canRedo() const;
+
+    /** Whether the current map differs from the last file saved or loaded, and from what was last sent. */
+    EditMarks::Mark fileMark() const;
+    EditMarks::Mark keyboardMark() const;
 
     /** Reads the stored settings; from then on every change reaches the settings file a few seconds later. */
     void loadSettings();
