@@ -41,6 +41,7 @@ void ContentComponent::comboBoxChanged (juce::ComboBox* box)
         if (auto* link = Karvo::getInstance())
             link->setCurrentMode (modeBox.getSelectedMode());
         refreshSurface();
+        showMarks();
     }
     else if (auto* editorBox = dynamic_cast<MapComboBox*> (box))
     {
@@ -83,6 +84,7 @@ void ContentComponent::applyEdit (MapComboBox& box)
 
     // The boxes show what is sent, also where an edit changed nothing (a mode without a map).
     showControlInEditor (*control);
+    changeDone();
 }
 
 //==============================================================================
@@ -157,6 +159,43 @@ void ContentComponent::resetCurrentMap()
             MappingTree (map).fillDefaults();
     }
     refreshSurface();
+    changeDone();
+}
+
+void ContentComponent::changeDone()
+{
+    if (auto* link = Karvo::getInstance())
+        link->recordChange();
+    showMarks();
+}
+
+void ContentComponent::showMarks()
+{
+    auto* link = Karvo::getInstance();
+    marksLabel.setText (link != nullptr ? EditMarks::describe (link->fileMark(), link->keyboardMark()) : juce::String(),
+                        juce::dontSendNotification);
+}
+
+void ContentComponent::undoChange()
+{
+    if (auto* link = Karvo::getInstance(); link != nullptr && link->undo())
+        refreshSurface();
+    showMarks();
+}
+
+void ContentComponent::redoChange()
+{
+    if (auto* link = Karvo::getInstance(); link != nullptr && link->redo())
+        refreshSurface();
+    showMarks();
+}
+
+void ContentComponent::selectControlById (int controlId)
+{
+    for (auto* child : surface.getChildren())
+        if (auto* control = dynamic_cast<MappableButton*> (child))
+            if (control->getControlId() == controlId && control->isEnabled())
+                return selectControl (*control);
 }
 
 //==============================================================================

@@ -3,6 +3,7 @@
 #include "editor/ControllerPorts.h"
 #include "editor/DeviceSelectComponent.h"
 #include "model/Karvo.h"
+#include "model/MappingFile.h"
 #include "upgrader/wizard/FirmwareUpgradeComponent.h"
 
 // The panel's commands: the buttons below the boxes, and what each one asks of the device
@@ -41,6 +42,7 @@ void ContentComponent::connect()
     }
 
     adoptDetectedProduct();
+    listenToKeyboard();
 }
 
 void ContentComponent::sendData()
@@ -57,6 +59,7 @@ void ContentComponent::sendData()
         link->setOutputDeviceName (selectedDeviceName());
         result = link->sendMapping();
     }
+    showMarks();
 
     dialogs->showWarning ("Send Mapping", result.failed() ? result.getErrorMessage() : juce::String ("Done!"));
 }
@@ -73,16 +76,19 @@ void ContentComponent::loadFile()
         showModel (link->getPid());
     }
     refreshSurface();
+    showMarks();
 }
 
 void ContentComponent::saveFile()
 {
-    const auto file = dialogs->chooseMappingToSave();
+    // "Load File" lists *.ordo: a name given without an extension would be saved out of its sight.
+    const auto file = withMappingExtension (dialogs->chooseMappingToSave());
     if (file == juce::File())
         return;
 
     if (auto* link = Karvo::getInstance())
         link->saveMapping (file);
+    showMarks();
 }
 
 void ContentComponent::openAboutBox()
@@ -95,4 +101,12 @@ void ContentComponent::startFirmwareUpgrade()
     const juce::ScopedValueSetter<bool> busy (upgradeWizardOpen, true);
     auto* link = Karvo::getInstance();
     orlo::runWizardDialogModal (link != nullptr ? link->getPid() : orlo::unknownProductCode, this, true, true);
+}
+
+void ContentComponent::setMonitorShown (bool shouldShow)
+{
+    monitorButton.setToggleState (shouldShow, juce::dontSendNotification);
+    monitor.setVisible (shouldShow);
+    if (shouldShow)
+        monitor.toFront (false);
 }

@@ -16,6 +16,7 @@ void ContentComponent::portListChanged()
     selectedDeviceName() = followUp.selectedName;
     if (followUp.adoptProduct)
         adoptDetectedProduct();
+    listenToKeyboard();
 
     offerRecoveryIfWaiting();
 }
@@ -45,4 +46,11 @@ void ContentComponent::finishInterruptedUpgrade()
     const juce::ScopedValueSetter<bool> busy (upgradeWizardOpen, true);
     auto* link = Karvo::getInstance();
     dialogs->runRecoveryWizard (link != nullptr ? link->getPid() : orlo::unknownProductCode, *this);
+}
+
+void ContentComponent::listenToKeyboard()
+{
+    // Empty while the keyboard's port is gone (unplugged, or in firmware-upgrade mode): the
+    // monitor closes the dead port and opens it afresh when it is back.
+    monitor.listenTo (findInputPortNameFor (selectedDeviceName()));
 }

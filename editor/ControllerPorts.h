@@ -25,3 +25,6 @@ juce::StringArray listControllerPorts();
 
 /** First family port of the current outputs whose product code is a Tastrobox Vint model; empty when none. */
 juce::String findDefaultDeviceName();
+
+/** The input port of the device whose output bears this name; empty when it has none now. */
+juce::String findInputPortNameFor (const juce::String& outputName);

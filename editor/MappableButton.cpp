@@ -88,3 +88,10 @@ void MappableButton::store (juce::Value& property, const juce::var& newValue)
     if (bound)
         property = newValue;
 }
+
+bool MappableButton::keyPressed (const juce::KeyPress& key)
+{
+    if (key.getModifiers().isCommandDown())
+        return false;
+    return juce::TextButton::keyPressed (key);
+}

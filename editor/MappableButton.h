@@ -40,6 +40,9 @@ public:
     void setMessageValue (int value);
     void setSustainPolarity (int polarity);
 
+    /** Leaves the panel's shortcuts (Ctrl+Return among them) to the panel while a control has the focus. */
+    bool keyPressed (const juce::KeyPress& key) override;
+
 private:
     juce::int32 controlId = -1;
     juce::int32 controlKind = -1;
