@@ -1,6 +1,7 @@
 #include "app/MainApp.h"
 
 #include "app/AppIdentity.h"
+#include "editor/RecoveryOffer.h"
 #include "midi/MidiPortLayer.h"
 #include "model/Karvo.h"
 #include "startup/ModelStartUp.h"
@@ -69,5 +70,30 @@ void MainApp::systemRequestedQuit()
 {
     // Quitting inside a running upgrade step would cut a download or a transfer short and leave
     // the controller half-written: the quit waits for the step to end.
-    orlo::whenNoUpgradeStepRuns ([] { quit(); });
+    orlo::whenNoUpgradeStepRuns ([this] { quitUnlessTheUserStays(); });
+}
+
+void MainApp::quitUnlessTheUserStays()
+{
+    // A keyboard left in firmware-upgrade mode plays nothing: quitting between the wizard's
+    // steps, or with the offer to finish declined, is worth a question and a word on the way back.
+    if (! initialised || ! isKeyboardWaitingInUpgradeMode (ordo::midi::ports().getInputNames()))
+    {
+        quit();
+        return;
+    }
+    if (quitQuestionShowing)
+        return;
+
+    quitQuestionShowing = true;
+    juce::AlertWindow::showOkCancelBox (juce::MessageBoxIconType::WarningIcon, quitWhileWaiting::title,
+                                        quitWhileWaiting::text, quitWhileWaiting::quitButton,
+                                        quitWhileWaiting::stayButton, nullptr,
+                                        juce::ModalCallbackFunction::create (
+                                            [this] (int result)
+                                            {
+                                                quitQuestionShowing = false;
+                                                if (result == 1)
+                                                    quit();
+                                            }));
 }
