@@ -1,10 +1,13 @@
-// Transfers and mapping sends over a JACK server (JACK_DEFAULT_SERVER; scripts/bench starts a
-// private one), each beside the floor the server itself sets in the same run:
+// Transfers and mapping sends over a JACK server (the one JACK's library reaches: jackd2 through
+// JACK_DEFAULT_SERVER, PipeWire under pw-jack; scripts/bench starts a private one of each and
+// runs this over both), each beside the floor the server itself sets in the same run:
 // - the largest image to vint-ordo-sim (ORDO_SIM names the program), beside a minimal pair of
 //   JACK clients that carries the same 65,774 messages in the same units with one reply per
 //   unit, and beside the old pacing floor (32,887 pauses of 1 ms);
-// - "Send Data" to a client named like a keyboard, beside its 22 ms of pauses plus one period.
+// - "Send Data" to a client named like a keyboard, beside its 22 ms of pauses plus one period,
+//   and every pause it is promised, as the client finds it on the wire (frames apart).
 // The floor pair is written on JACK's own library, independent of the program's port layer.
+// The last line gives the figures scripts/bench compares across the servers.
 
 #include "midi/MidiPortLayer.h"
 #include "model/Karvo.h"
@@ -21,6 +24,7 @@
 #include <juce_events/juce_events.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -47,6 +51,11 @@ double median (std::vector<double> values)
 {
     std::sort (values.begin(), values.end());
     return values.empty() ? 0.0 : values[values.size() / 2];
+}
+
+const char* serverName()
+{
+    return std::strstr (jack_get_version_string(), "PipeWire") != nullptr ? "PipeWire" : "jackd2";
 }
 
 /** A run's wall time, and the server periods it took (which a busy machine does not stretch). */
@@ -339,7 +348,10 @@ Measure transferToSimulator (const juce::File& image, const ServerClock& serverC
     return measure;
 }
 
-/** A client named like a keyboard that notes when the closing message of a transmission arrives. */
+/**
+    A client named like a keyboard that notes when the closing message of a transmission arrives,
+    and the frame of each message of it (the server's frame clock plus its place in the period).
+*/
 class KeyboardStandIn
 {
 public:
@@ -364,8 +376,27 @@ public:
     double periodMs() const { return 1000.0 * jack_get_buffer_size (client) / jack_get_sample_rate (client); }
 
     std::atomic<int> messages { 0 };
-    std::atomic<int64_t> closingAt { 0 };    // steady clock, nanoseconds, when its period reached us
-    std::atomic<int64_t> closingDueAt { 0 }; // the same plus its place in the period
+    std::atomic<int64_t> closingAt { 0 };            // steady clock, nanoseconds, when its period reached us
+    std::atomic<int64_t> closingDueAt { 0 };         // the same plus its place in the period
+    std::array<std::atomic<uint32_t>, 64> frames {}; // of the messages so far, up to 64
+
+    /**
+        The pauses the keyboard is promised (2 ms after the mode-select message, 1 ms after nibble
+        messages 1, 3, ..., 37), each as a fraction of its length on the wire.
+    */
+    std::vector<double> pausesKept() const
+    {
+        std::vector<double> kept;
+        const double perMs = jack_get_sample_rate (client) / 1000.0;
+        auto add = [&] (int after, double ms) {
+            kept.push_back ((uint32_t) (frames[(size_t) after + 1].load() - frames[(size_t) after].load()) /
+                            (ms * perMs));
+        };
+        add (1, 2);
+        for (int nibble = 1; nibble <= 37; nibble += 2)
+            add (2 + nibble, 1);
+        return kept;
+    }
 
 private:
     static int process (jack_nframes_t frames, void* arg)
@@ -378,7 +409,9 @@ private:
             jack_midi_event_t event;
             if (jack_midi_event_get (&event, buffer, i) != 0)
                 continue;
-            ++self->messages;
+            const int index = self->messages++;
+            if (index < (int) self->frames.size())
+                self->frames[(size_t) index] = jack_last_frame_time (self->client) + event.time;
             if (event.size == 3 && event.buffer[0] == 0x9E && event.buffer[1] == 0x7F && event.buffer[2] == 0x7F)
             {
                 const auto now = Clock::now().time_since_epoch().count();
@@ -409,6 +442,7 @@ int main()
         return 1;
     }
     int status = 0;
+    double upgradeSeconds = 0, upgradePeriods = 0, floorRatio = 0, smallestPauseKept = 0;
 
     //--------------------------------------------------------------------------
     // The transfer, beside its floors.
@@ -438,7 +472,7 @@ int main()
         for (int i = 0; i < 500 && ! ordo::midi::ports().getOutputNames().contains ("Tastrobox 5 Vint:in"); ++i)
             juce::Thread::sleep (10);
 
-        constexpr int runs = 3;
+        constexpr int runs = 7;
         const ServerClock serverClock;
         std::vector<Measure> floorThread, floorPeriod, transfers;
         for (int run = 0; run < runs; ++run)
@@ -474,8 +508,8 @@ int main()
         const double transferPeriods = median (periodsOf (transfers));
         const double floorPeriods = median (periodsOf (floorThread));
         const double units = (double) transferUnits().size();
-        std::printf ("The largest image (%d bytes, %d messages in %d units) over JACK, period %.2f ms, %d runs each\n",
-                     imageSize, messages, (int) units, serverClock.periodMs(), runs);
+        std::printf ("The largest image (%d bytes, %d messages in %d units) over %s, period %.2f ms, %d runs each\n",
+                     imageSize, messages, (int) units, serverName(), serverClock.periodMs(), runs);
         std::printf ("  transfer to vint-ordo-sim:   median %.3f s, %.0f periods (%.2f per unit)%s%s\n", transfer,
                      transferPeriods, transferPeriods / units,
                      failure.isEmpty() ? "" : ", FAILED: ", failure.toRawUTF8());
@@ -491,9 +525,17 @@ int main()
                      median (periodsOf (floorPeriod)) / units);
         std::printf ("  old pacing floor (%d pauses of 1 ms, from %d measured):  %.2f s\n", messages / 2, sampledPauses,
                      pacingFloor);
-        std::printf ("  transfer / floor:            %.3f in time, %.3f in periods (goal <= 1.25)\n", transfer / floor,
+        std::printf ("  transfer / floor (medians):  %.3f in time, %.3f in periods (goal <= 1.25)\n", transfer / floor,
                      transferPeriods / floorPeriods);
-        std::printf ("  transfer without the settle pauses / floor:  %.3f\n", (transfer - settleSeconds) / floor);
+        upgradeSeconds = transfer;
+        upgradePeriods = transferPeriods;
+        floorRatio = transferPeriods / floorPeriods;
+        const double settlePeriods = settleSeconds * 1000.0 / serverClock.periodMs();
+        const double barePeriods = median (periodsOf (floorPeriod));
+        std::printf ("  transfer without the settle pauses / floor:  %.3f in time, %.3f in periods\n",
+                     (transfer - settleSeconds) / floor, (transferPeriods - settlePeriods) / floorPeriods);
+        std::printf ("  transfer without the settle pauses / the bare limit:  %.3f in periods (%.2f per unit)\n",
+                     (transferPeriods - settlePeriods) / barePeriods, (transferPeriods - settlePeriods) / units);
         std::printf ("  transfer / pacing floor:     %.3f (goal <= 0.25)\n", transfer / pacingFloor);
         if (failure.isNotEmpty() || transfer <= 0 || floor <= 0)
             status = 1;
@@ -515,8 +557,8 @@ int main()
         link->setCurrentMode (ControlMode::cubase);
         link->setOutputDeviceName ("Tastrobox 5 Vint:in");
 
-        constexpr int warmUp = 3, runs = 50;
-        std::vector<double> returned, arrived, due;
+        constexpr int warmUp = 3, runs = 100;
+        std::vector<double> returned, arrived, due, smallestKept;
         int incomplete = 0;
         for (int run = 0; run < warmUp + runs; ++run)
         {
@@ -539,6 +581,11 @@ int main()
                 ++incomplete;
             if (run < warmUp)
                 continue;
+            if (keyboard.messages == 42)
+            {
+                const auto kept = keyboard.pausesKept();
+                smallestKept.push_back (*std::min_element (kept.begin(), kept.end()));
+            }
             const Clock::time_point closing { Clock::duration (keyboard.closingAt.load()) };
             const Clock::time_point closingDue { Clock::duration (keyboard.closingDueAt.load()) };
             returned.push_back (1000.0 * secondsBetween (start, back));
@@ -548,7 +595,7 @@ int main()
 
         const double period = keyboard.periodMs();
         const double goal = 1.10 * (22.0 + period);
-        std::printf ("\"Send Data\" over JACK, %d runs (period %.2f ms)\n", (int) arrived.size(), period);
+        std::printf ("\"Send Data\" over %s, %d runs (period %.2f ms)\n", serverName(), (int) arrived.size(), period);
         std::printf ("  last message received:  median %.2f ms, max %.2f ms\n", median (arrived),
                      arrived.empty() ? 0.0 : *std::max_element (arrived.begin(), arrived.end()));
         std::printf ("  the same, plus its place in that period (when a device behind the port plays it):\n"
@@ -557,11 +604,20 @@ int main()
         std::printf ("  sendMapping returned:   median %.2f ms\n", median (returned));
         std::printf ("  22 ms of pauses + one period: %.2f ms; goal <= 1.10 x that = %.2f ms\n", 22.0 + period, goal);
         std::printf ("  runs with a message missing: %d\n", incomplete);
+        const auto shortest = smallestKept.empty() ? 0.0 : *std::min_element (smallestKept.begin(), smallestKept.end());
+        std::printf ("  the shortest of the 20 promised pauses of a run, as a fraction of its length on the wire:\n"
+                     "                          median %.2f, minimum %.2f (goal >= 0.9); runs below 0.9: %d\n",
+                     median (smallestKept), shortest,
+                     (int) std::count_if (smallestKept.begin(), smallestKept.end(), [] (double k) { return k < 0.9; }));
+        smallestPauseKept = shortest;
         if (incomplete > 0)
             status = 1;
 
         Karvo::deleteInstance();
     }
+
+    std::printf ("figures %s: upgrade %.3f s, %.0f periods, %.3f x the floor in periods; shortest pause kept %.2f\n",
+                 serverName(), upgradeSeconds, upgradePeriods, floorRatio, smallestPauseKept);
 
     ordo::midi::setPortLayer (nullptr);
     settingsFolder.deleteRecursively();

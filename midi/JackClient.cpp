@@ -2,9 +2,11 @@
 
 #include <jack/jack.h>
 #include <jack/midiport.h>
+#include <jack/session.h>
 
 #include <atomic>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <thread>
@@ -14,6 +16,18 @@ namespace ordo::midi
 {
 
 const char* const noJackServerText = "the JACK server is not running";
+
+juce::String clientPropertiesWithRawMidi (const juce::String& userProperties)
+{
+    static const juce::String ours = "jack.fix-midi-events = false";
+    const auto user = userProperties.trim();
+    if (user.isEmpty())
+        return "{ " + ours + " }";
+    // The properties are one object, its braces optional; a key given twice takes the later value.
+    if (user.startsWithChar ('{') && user.endsWithChar ('}'))
+        return user.dropLastCharacters (1).trimEnd() + " " + ours + " }";
+    return user + " " + ours;
+}
 
 namespace
 {
@@ -57,16 +71,64 @@ namespace
         return taken;
     }
 
+    juce::String takenNameText (const juce::String& name)
+    {
+        return "a JACK client named \"" + name + "\" is running already";
+    }
+
     juce::String describeFailure (jack_status_t status, const juce::String& name, bool exactName)
     {
         if ((status & JackServerFailed) != 0)
             return noJackServerText;
         if ((status & JackNameNotUnique) != 0 || (exactName && isClientNameTaken (name)))
-            return "a JACK client named \"" + name + "\" is running already";
+            return takenNameText (name);
         if ((status & JackServerError) != 0)
             return "the JACK server did not answer the client \"" + name + "\"";
         return "the JACK server refused the client \"" + name + "\" (status 0x" +
                juce::String::toHexString ((int) status) + ")";
+    }
+    /**
+        The name the server knows the client by. PipeWire gives a client whose name is taken a
+        name of its own ("name-35") even when asked for the exact name, and answers the client
+        itself with the name it asked for: only the server's list by identity tells.
+    */
+    juce::String nameOnServer (jack_client_t* client)
+    {
+        juce::String result;
+        if (char* uuid = jack_client_get_uuid (client))
+        {
+            if (char* name = jack_get_client_name_by_uuid (client, uuid))
+            {
+                result = juce::String::fromUTF8 (name);
+                jack_free (name);
+            }
+            jack_free (uuid);
+        }
+        return result;
+    }
+
+    /**
+        Opens a client with PIPEWIRE_PROPS carrying our properties, read by PipeWire's JACK library
+        as the client opens (jackd2's ignores it). The variable is ours for the call only, under
+        a lock, so that nothing else the process starts or opens inherits it.
+    */
+    jack_client_t* openWithRawMidi (const juce::String& name, jack_options_t options, jack_status_t& status)
+    {
+        static std::mutex environment;
+        const std::lock_guard<std::mutex> lock (environment);
+
+        constexpr const char* variable = "PIPEWIRE_PROPS";
+        const char* previous = std::getenv (variable);
+        const bool hadPrevious = previous != nullptr;
+        const juce::String user = hadPrevious ? juce::String::fromUTF8 (previous) : juce::String();
+
+        ::setenv (variable, clientPropertiesWithRawMidi (user).toRawUTF8(), 1);
+        auto* client = jack_client_open (name.toRawUTF8(), options, &status);
+        if (hadPrevious)
+            ::setenv (variable, user.toRawUTF8(), 1);
+        else
+            ::unsetenv (variable);
+        return client;
     }
 } // namespace
 
@@ -79,11 +141,23 @@ struct JackClient::Native
     Listeners listeners;
     std::atomic<bool> serverGone { false };
     std::atomic<bool> detached { false }; // its owner has gone: no more calls to the listeners
+    jack_time_t previousCall = 0;         // the real-time thread's, as is the count below
+    int latePeriodsInARow = 0;
+    static constexpr int maxLatePeriodsInARow = 32;
 
     static int process (jack_nframes_t frames, void* arg)
     {
         auto* self = static_cast<Native*> (arg);
-        Cycle cycle (frames, jack_last_frame_time (self->client));
+        const auto rate = (double) jack_get_sample_rate (self->client);
+        const auto now = jack_get_time();
+        const bool afterStall =
+            self->previousCall != 0 && rate > 0 && (double) (now - self->previousCall) > 1.5e6 * frames / rate;
+        self->previousCall = now;
+        // Never held for long, should a server keep calling late: what waits must go some time.
+        const bool late = (afterStall || jack_frames_since_cycle_start (self->client) >= frames) &&
+                          self->latePeriodsInARow < maxLatePeriodsInARow;
+        self->latePeriodsInARow = late ? self->latePeriodsInARow + 1 : 0;
+        Cycle cycle (frames, jack_last_frame_time (self->client), rate, late);
         if (! self->detached && self->listeners.realtime != nullptr)
             self->listeners.realtime->processCycle (cycle);
         return 0;
@@ -173,23 +247,36 @@ std::unique_ptr<JackClient> JackClient::open (const juce::String& name, bool exa
     auto options = (jack_options_t) (JackNoStartServer | (exactName ? JackUseExactName : 0));
     jack_status_t status {};
     jack_client_t* client = nullptr;
-    // A server that is still seeing another client out can fail a new one with a communication
-    // error (JackServerError, seen with 1.9.21 when a client closed just before): that is worth
-    // another try. No server at all (JackServerFailed) is not.
-    for (int attempt = 0; attempt < 5 && client == nullptr; ++attempt)
+    // A server that is still seeing another client out can fail a new one: jackd2 with a
+    // communication error (JackServerError, seen with 1.9.21 when a client closed just before),
+    // PipeWire with a failed set-up (JackInitFailure, seen with 0.3.65 on a busy machine when a
+    // program closed one client and opened the next at once). That is worth another try. No
+    // server at all (JackServerFailed) is not.
+    constexpr auto transient = JackServerError | JackInitFailure;
+    for (int attempt = 0; attempt < 10 && client == nullptr; ++attempt)
     {
         if (attempt > 0)
         {
-            if ((status & JackServerError) == 0 || (status & JackServerFailed) != 0)
+            if ((status & transient) == 0 || (status & JackServerFailed) != 0)
                 break;
-            std::this_thread::sleep_for (std::chrono::milliseconds (20));
+            std::this_thread::sleep_for (std::chrono::milliseconds (20 * attempt));
         }
-        client = jack_client_open (name.toRawUTF8(), options, &status);
+        client = openWithRawMidi (name, options, status);
     }
     if (client == nullptr)
     {
         error = describeFailure (status, name, exactName);
         return nullptr;
+    }
+    if (exactName)
+    {
+        const auto given = nameOnServer (client);
+        if (given.isNotEmpty() && given != name)
+        {
+            jack_client_close (client);
+            error = takenNameText (name);
+            return nullptr;
+        }
     }
 
     auto state = std::make_unique<Native>();
@@ -291,6 +378,11 @@ juce::StringArray JackClient::otherClientsMidiPorts (bool outputs) const
 uint32_t JackClient::framesNow() const noexcept
 {
     return jack_frame_time (native->client);
+}
+
+size_t JackClient::midiBufferBytes() const
+{
+    return jack_port_type_get_buffer_size (native->client, JACK_DEFAULT_MIDI_TYPE);
 }
 
 double JackClient::periodMicroseconds() const

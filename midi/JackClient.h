@@ -75,15 +75,32 @@ public:
         /** The server's frame clock at the start of this period (see JackClient::framesNow()). */
         uint32_t startFrame() const noexcept { return start; }
 
-        Cycle (uint32_t frameCount, uint32_t startFrame)
+        /** Frames per second. */
+        double frameRate() const noexcept { return rate; }
+
+        /**
+            Whether what a client writes in this period may be lost: the call came a whole period
+            or more after its period began, or the previous call lies more than one and a half
+            periods back. After such a stall PipeWire runs the periods it missed back to back,
+            and the output of the first and of about every second one of them never arrives
+            (measured with 0.3.65, about 1 period in 4,000 on a busy machine). Events are better
+            kept for the next period then; jackd2 waits for every client and loses nothing.
+        */
+        bool isLate() const noexcept { return late; }
+
+        Cycle (uint32_t frameCount, uint32_t startFrame, double framesPerSecond, bool outputMayBeLost = false)
             : frames (frameCount)
             , start (startFrame)
+            , rate (framesPerSecond)
+            , late (outputMayBeLost)
         {
         }
 
     private:
         uint32_t frames;
         uint32_t start;
+        double rate;
+        bool late;
     };
 
     /** Runs on the server's real-time thread once per period. */
@@ -109,6 +126,9 @@ public:
         Joins the server as a client of this name. With exactName a client of that name must not
         exist yet; otherwise the server may add a number to make it unique. nullptr, with the
         reason in `error`, when there is no server or it refuses the client.
+
+        The client receives every MIDI event as it was sent, on PipeWire too, whose JACK library
+        would otherwise turn a note-on with velocity 0 into a note-off with velocity 64.
     */
     static std::unique_ptr<JackClient> open (const juce::String& name, bool exactName, Listeners listeners,
                                              juce::String& error);
@@ -135,6 +155,9 @@ public:
     /** The period length in microseconds. */
     double periodMicroseconds() const;
 
+    /** The size of a MIDI port's buffer for one period, in bytes. */
+    size_t midiBufferBytes() const;
+
     /** The server's frame clock now, estimated between periods; any thread may ask, nothing waits. */
     uint32_t framesNow() const noexcept;
 
@@ -149,5 +172,11 @@ private:
 
 /** The text for a server that cannot be reached. */
 extern const char* const noJackServerText;
+
+/**
+    The client properties (PIPEWIRE_PROPS) our clients open with: the user's own, then ours,
+    which win. Ours ask PipeWire's JACK library to hand incoming events over as they were sent.
+*/
+juce::String clientPropertiesWithRawMidi (const juce::String& userProperties);
 
 } // namespace ordo::midi

@@ -2,8 +2,10 @@
 
 #include "midi/EventSplitter.h"
 #include "midi/MessageRing.h"
+#include "midi/OutputScheduler.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace ordo::midi
 {
@@ -19,32 +21,33 @@ namespace
     // How many periods a new output waits at most for its connection to reach the server's graph.
     constexpr uint64_t connectionPeriodsLimit = 100;
 
+    // A held block waits in its output's queue behind a gate: an entry with this stamp, whose
+    // bytes say which hold it belongs to and how many messages follow it.
+    constexpr JackSession::SendStamp gateStamp = ~(JackSession::SendStamp) 0;
+    struct Gate
+    {
+        uint64_t hold;
+        uint32_t messages;
+    };
+
     double nowMs()
     {
         return juce::Time::getMillisecondCounterHiRes();
     }
 
-    /**
-        Where in this period a message goes. One sent during the period before goes at the same
-        point of this one: a period late, but as far from its neighbours as it was sent, so the
-        pauses a sender makes between messages reach the other end. One that has waited longer
-        (a full period, a connection not live yet) or that was sent in this very period goes at
-        once. Never before the message ahead of it.
-    */
-    uint32_t offsetInPeriod (JackSession::FrameStamp stamp, const JackClient::Cycle& cycle, uint32_t previous) noexcept
+    JackSession::SendStamp sendStampNow()
     {
-        const auto frames = cycle.frameCount();
-        const auto age = (int32_t) (cycle.startFrame() - stamp); // the clock wraps; the difference does not
-        const uint32_t wanted = age > 0 && (uint32_t) age < frames ? frames - (uint32_t) age : 0;
-        return std::max (wanted, previous);
+        using namespace std::chrono;
+        return (JackSession::SendStamp) duration_cast<microseconds> (steady_clock::now().time_since_epoch()).count();
     }
 } // namespace
 
 struct JackSession::OutputSlot
 {
-    OutputSlot (JackClient::Port* p, juce::String destination)
+    OutputSlot (JackClient::Port* p, juce::String destination, size_t bytesPerPeriod)
         : port (p)
         , name (std::move (destination))
+        , schedule (bytesPerPeriod)
     {
     }
 
@@ -56,9 +59,29 @@ struct JackSession::OutputSlot
     RealtimeSignal roomMade;
     int index = -1;
     std::atomic<uint64_t> openedAtCycle { 0 };
-    // The real-time thread's: periods seen with the connection in the graph, and whether events may go.
+    // The real-time thread's: periods seen with the connection in the graph, whether events may
+    // go, and where they go.
     int periodsConnected = 0;
     bool connectionLive = false;
+    OutputScheduler schedule;
+
+    // The block held until an answer (holdUntilAnswer): holds are numbered; the gate of the
+    // latest opens once `released` reaches its number, and is passed over with its messages
+    // once `dropped` does. The real-time thread releases it when the input receives the answer.
+    struct Hold
+    {
+        std::atomic<uint64_t> armed { 0 };
+        std::atomic<uint64_t> released { 0 };
+        std::atomic<uint64_t> dropped { 0 };
+        std::atomic<AnswerTest> isAnswer { nullptr };
+        std::atomic<const InputSlot*> input { nullptr }; // only ever compared, never followed
+
+        bool waiting() const noexcept
+        {
+            const auto number = armed.load();
+            return released.load() < number && dropped.load() < number;
+        }
+    } hold;
 };
 
 struct JackSession::InputSlot
@@ -102,6 +125,10 @@ namespace
 
         void sendBlockOfMessagesNow (const juce::MidiBuffer& buffer) override { session->send (*slot, buffer); }
 
+        bool holdUntilAnswer (const juce::MidiBuffer& block, MidiInputPort& input, AnswerTest isAnswer) override;
+        void releaseHeld() override { session->releaseHeld (*slot); }
+        void dropHeld() override { session->dropHeld (*slot); }
+
     private:
         std::shared_ptr<JackSession> session;
         JackSession::OutputSlot* slot;
@@ -122,6 +149,12 @@ namespace
         void start() override { session->startInput (*slot, true); }
         void stop() override { session->startInput (*slot, false); }
 
+        /** This port's slot, when it is a port of that session. */
+        JackSession::InputSlot* slotIn (const JackSession& owner) const
+        {
+            return session.get() == &owner ? slot : nullptr;
+        }
+
     private:
         std::shared_ptr<JackSession> session;
         JackSession::InputSlot* slot;
@@ -130,6 +163,13 @@ namespace
     juce::String JackOutput::getName() const
     {
         return slot->name;
+    }
+
+    bool JackOutput::holdUntilAnswer (const juce::MidiBuffer& block, MidiInputPort& input, AnswerTest isAnswer)
+    {
+        auto* jackInput = dynamic_cast<JackInput*> (&input);
+        auto* inputSlot = jackInput != nullptr ? jackInput->slotIn (*session) : nullptr;
+        return inputSlot != nullptr && session->holdUntilAnswer (*slot, block, *inputSlot, isAnswer);
     }
 
     juce::String JackInput::getName() const
@@ -160,6 +200,7 @@ std::shared_ptr<JackSession> JackSession::open (const juce::String& clientName, 
 
     raw->portsChanged = std::move (portsChanged);
     raw->name = clientName;
+    raw->bytesPerPeriod = OutputScheduler::budgetFor (raw->client->midiBufferBytes());
     raw->watchedSinceMs = nowMs();
     raw->deliveryThread = std::thread ([raw] { raw->deliverLoop(); });
     raw->housekeepingThread = std::thread ([raw] { raw->housekeepingLoop(); });
@@ -232,7 +273,7 @@ std::unique_ptr<MidiOutputPort> JackSession::openOutput (const std::shared_ptr<J
         auto* port = self.client->registerPort ("out-" + juce::String (self.nextPortNumber++), false);
         if (port == nullptr)
             return nullptr;
-        slot = new OutputSlot (port, destination);
+        slot = new OutputSlot (port, destination, self.bytesPerPeriod);
         slot->index = (int) std::distance (self.outputs.begin(), vacant);
         slot->openedAtCycle = self.cycles.load();
         // In the period's work before it is connected, so that its buffer is always this period's.
@@ -282,7 +323,7 @@ void JackSession::send (OutputSlot& slot, const uint8_t* data, size_t size)
 {
     const std::lock_guard<std::mutex> lock (slot.producer);
     SendProgress progress { cycles.load(), nowMs() };
-    stage (slot, alive ? client->framesNow() : 0, data, size, progress);
+    stage (slot, sendStampNow(), data, size, progress);
     slot.queue.publish();
 }
 
@@ -292,16 +333,60 @@ void JackSession::send (OutputSlot& slot, const juce::MidiBuffer& block)
     // one period rather than split at whatever point that thread came by.
     const std::lock_guard<std::mutex> lock (slot.producer);
     SendProgress progress { cycles.load(), nowMs() };
-    const FrameStamp stamp = alive ? client->framesNow() : 0;
+    const SendStamp stamp = sendStampNow();
     for (const auto metadata : block)
         if (! stage (slot, stamp, metadata.data, (size_t) metadata.numBytes, progress))
             break;
     slot.queue.publish();
 }
 
-bool JackSession::stage (OutputSlot& slot, FrameStamp stamp, const uint8_t* data, size_t size, SendProgress& progress)
+bool JackSession::holdUntilAnswer (OutputSlot& slot, const juce::MidiBuffer& block, const InputSlot& input,
+                                   AnswerTest isAnswer)
 {
-    if (size == 0 || size + sizeof (FrameStamp) > slot.queue.largestMessage())
+    if (isAnswer == nullptr || ! alive)
+        return false;
+
+    const std::lock_guard<std::mutex> lock (slot.producer);
+    Gate gate { slot.hold.armed.load() + 1, 0 };
+    for (const auto metadata : block)
+        if (fitsQueue (slot, (size_t) metadata.numBytes))
+            ++gate.messages;
+
+    // Armed before the gate is in the queue: an answer that comes meanwhile opens it as well.
+    slot.hold.isAnswer = isAnswer;
+    slot.hold.input = &input;
+    slot.hold.armed = gate.hold;
+
+    SendProgress progress { cycles.load(), nowMs() };
+    const SendStamp stamp = sendStampNow();
+    bool staged = stage (slot, gateStamp, reinterpret_cast<const uint8_t*> (&gate), sizeof (gate), progress);
+    for (const auto metadata : block)
+        if (staged)
+            staged = stage (slot, stamp, metadata.data, (size_t) metadata.numBytes, progress);
+    slot.queue.publish();
+    return true;
+}
+
+void JackSession::releaseHeld (OutputSlot& slot)
+{
+    auto& hold = slot.hold;
+    if (hold.released.load() < hold.armed.load())
+        hold.released = hold.armed.load();
+}
+
+void JackSession::dropHeld (OutputSlot& slot)
+{
+    slot.hold.dropped = slot.hold.armed.load();
+}
+
+bool JackSession::fitsQueue (const OutputSlot& slot, size_t size)
+{
+    return size > 0 && size + sizeof (SendStamp) <= slot.queue.largestMessage();
+}
+
+bool JackSession::stage (OutputSlot& slot, SendStamp stamp, const uint8_t* data, size_t size, SendProgress& progress)
+{
+    if (! fitsQueue (slot, size))
         return true; // larger than any period could carry
 
     while (! slot.queue.stage (reinterpret_cast<const uint8_t*> (&stamp), sizeof (stamp), data, size))
@@ -341,6 +426,7 @@ void JackSession::startInput (InputSlot& slot, bool started)
 
 void JackSession::closeOutput (OutputSlot* slot)
 {
+    dropHeld (*slot); // a block still held was never sent
     enqueueClosing ([this, slot] { retire (slot); });
 }
 
@@ -471,6 +557,7 @@ void JackSession::processCycle (JackClient::Cycle& cycle) noexcept
             const auto event = in.event (i);
             if (event.size == 0)
                 continue;
+            releaseHeldBlocks (*slot, event.data, event.size);
             if (slot->queue.write (event.data, event.size))
                 received = true;
             else
@@ -487,6 +574,9 @@ void JackSession::processCycle (JackClient::Cycle& cycle) noexcept
             continue;
 
         auto out = cycle.output (slot->port);
+        slot->schedule.beginPeriod (cycle.startFrame(), cycle.frameCount(), cycle.frameRate());
+        if (cycle.isLate())
+            continue; // what is queued waits for a period on time
 
         // A connection takes effect at the start of a later period, and the order in which the
         // server runs the clients follows it only one period after that: until then a peer may
@@ -501,13 +591,27 @@ void JackSession::processCycle (JackClient::Cycle& cycle) noexcept
                 continue;
         }
 
-        uint32_t offset = 0;
         while (const size_t stamped = slot->queue.nextSize())
         {
-            FrameStamp stamp = 0;
+            SendStamp stamp = 0;
             slot->queue.peek (reinterpret_cast<uint8_t*> (&stamp), sizeof (stamp));
-            offset = offsetInPeriod (stamp, cycle, offset);
-            auto* room = out.reserve (stamped - sizeof (stamp), offset);
+            if (stamp == gateStamp)
+            {
+                if (passGate (*slot))
+                    continue;
+                break;
+            }
+            const size_t size = stamped - sizeof (stamp);
+            const auto placement = slot->schedule.place (stamp, size);
+            if (placement.kind == OutputScheduler::Placement::Kind::never)
+            {
+                slot->queue.skip(); // no period can carry it
+                continue;
+            }
+            if (placement.kind == OutputScheduler::Placement::Kind::later)
+                break;
+
+            auto* room = out.reserve (size, placement.offset);
             if (room == nullptr)
             {
                 if (out.isEmpty())
@@ -515,12 +619,48 @@ void JackSession::processCycle (JackClient::Cycle& cycle) noexcept
                 break;                  // the rest goes in the next period
             }
             slot->queue.read (room, sizeof (stamp));
+            slot->schedule.placed (stamp, placement.offset, size);
         }
         if (slot->senderWaiting.load())
             slot->roomMade.post();
     }
 
     cycles.fetch_add (1, std::memory_order_release);
+}
+
+void JackSession::releaseHeldBlocks (const InputSlot& input, const uint8_t* data, size_t size) noexcept
+{
+    // The answer lets its block go in this very period: the outputs are emptied after the inputs.
+    for (auto& entry : outputs)
+    {
+        auto* slot = entry.load (std::memory_order_acquire);
+        if (slot == nullptr || slot->hold.input.load() != &input || ! slot->hold.waiting())
+            continue;
+        if (auto* isAnswer = slot->hold.isAnswer.load(); isAnswer != nullptr && isAnswer (data, size))
+            slot->hold.released = slot->hold.armed.load();
+    }
+}
+
+bool JackSession::passGate (OutputSlot& slot) noexcept
+{
+    uint8_t entry[sizeof (SendStamp) + sizeof (Gate)];
+    slot.queue.peek (entry, sizeof (entry));
+    Gate gate {};
+    std::memcpy (&gate, entry + sizeof (SendStamp), sizeof (gate));
+
+    if (slot.hold.released.load() >= gate.hold)
+    {
+        slot.queue.skip();
+        return true;
+    }
+    if (slot.hold.dropped.load() >= gate.hold)
+    {
+        slot.queue.skip();
+        for (uint32_t i = 0; i < gate.messages && slot.queue.nextSize() > 0; ++i)
+            slot.queue.skip();
+        return true;
+    }
+    return false; // still held
 }
 
 void JackSession::deliverLoop()

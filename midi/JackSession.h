@@ -23,8 +23,11 @@ namespace ordo::midi
 
     Sending goes through a lock-free queue per output, which the real-time thread empties
     into the port's buffer as far as one period takes; what does not fit goes in the next
-    periods, and a sender whose queue is full waits. Each message is placed in its period as
-    far from the one before it as it was sent, so a sender's pauses survive the periods.
+    periods, and a sender whose queue is full waits. Each message carries the moment it was
+    sent, and goes at least as far from the one before it as it was sent (OutputScheduler), so
+    a sender's pauses survive the periods. A block held until an answer waits in its queue
+    behind a gate, which the real-time thread opens as it reads the answer, so that the block
+    leaves in the period that brought the answer.
     Received events go the other way, through a queue per input, to the delivery thread.
 */
 class JackSession : private JackClient::RealtimeHandler
@@ -55,8 +58,16 @@ public:
     void send (OutputSlot& slot, const uint8_t* data, size_t size);
     void send (OutputSlot& slot, const juce::MidiBuffer& block);
 
-    /** Each queued message carries the server's frame clock of the moment it was sent. */
-    using FrameStamp = uint32_t;
+    /**
+        Queues the block behind a gate that the real-time thread opens when `input` receives a
+        message `isAnswer` accepts, in the same period, before it empties the outputs.
+    */
+    bool holdUntilAnswer (OutputSlot& slot, const juce::MidiBuffer& block, const InputSlot& input, AnswerTest isAnswer);
+    void releaseHeld (OutputSlot& slot);
+    void dropHeld (OutputSlot& slot);
+
+    /** Each queued message carries the moment it was sent, in microseconds of a steady clock. */
+    using SendStamp = uint64_t;
     void closeOutput (OutputSlot* slot);
     void startInput (InputSlot& slot, bool started);
     void closeInput (InputSlot* slot);
@@ -70,10 +81,15 @@ private:
         double lastMs;
     };
 
+    static bool fitsQueue (const OutputSlot& slot, size_t size);
+
     /** Queues one message unpublished, waiting for room; false when it never will be sent. */
-    bool stage (OutputSlot& slot, FrameStamp stamp, const uint8_t* data, size_t size, SendProgress& progress);
+    bool stage (OutputSlot& slot, SendStamp stamp, const uint8_t* data, size_t size, SendProgress& progress);
 
     void processCycle (JackClient::Cycle& cycle) noexcept override;
+    void releaseHeldBlocks (const InputSlot& input, const uint8_t* data, size_t size) noexcept;
+    /** Opens or passes over the gate at the head of the queue; false while its block is held. */
+    static bool passGate (OutputSlot& slot) noexcept;
     void deliverLoop();
     void housekeepingLoop();
     void retire (OutputSlot* slot);
@@ -91,6 +107,7 @@ private:
 
     std::unique_ptr<JackClient> client;
     juce::String name;
+    size_t bytesPerPeriod = 0; // what one port may send in one period
     std::function<void()> portsChanged;
     std::atomic<bool> alive { true };
     std::atomic<uint64_t> cycles { 0 };

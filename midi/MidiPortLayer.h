@@ -15,16 +15,6 @@ public:
     virtual void handleIncomingMidiMessage (const juce::String& portName, const juce::MidiMessage& message) = 0;
 };
 
-/** An open output port. Closing it is destroying it. */
-class MidiOutputPort
-{
-public:
-    virtual ~MidiOutputPort() = default;
-    virtual juce::String getName() const = 0;
-    virtual void sendMessageNow (const juce::MidiMessage& message) = 0;
-    virtual void sendBlockOfMessagesNow (const juce::MidiBuffer& buffer) = 0;
-};
-
 /** An open input port. Nothing is delivered before start(); destroying it stops it. */
 class MidiInputPort
 {
@@ -33,6 +23,38 @@ public:
     virtual juce::String getName() const = 0;
     virtual void start() = 0;
     virtual void stop() = 0;
+};
+
+/**
+    Whether a received message (its raw bytes) is the answer a held block waits for. It may be
+    called on a server's real-time thread: it only looks at the bytes.
+*/
+using AnswerTest = bool (*) (const uint8_t* data, size_t size);
+
+/** An open output port. Closing it is destroying it. */
+class MidiOutputPort
+{
+public:
+    virtual ~MidiOutputPort() = default;
+    virtual juce::String getName() const = 0;
+    virtual void sendMessageNow (const juce::MidiMessage& message) = 0;
+    virtual void sendBlockOfMessagesNow (const juce::MidiBuffer& buffer) = 0;
+
+    /**
+        Holds the block back until `input`, an open port of the same layer, receives a message
+        that `isAnswer` accepts, and sends it then, whole; releaseHeld() sends it sooner,
+        dropHeld() never. Whatever is sent meanwhile goes after it; closing the port drops it.
+        One block at a time. A server that runs in periods sends it within the period that
+        brought the answer, where a thread of the caller's that learns of the answer sends it a
+        period later. False, and nothing held, when this port cannot hold a block.
+    */
+    virtual bool holdUntilAnswer (const juce::MidiBuffer& block, MidiInputPort& input, AnswerTest isAnswer)
+    {
+        juce::ignoreUnused (block, input, isAnswer);
+        return false;
+    }
+    virtual void releaseHeld() {}
+    virtual void dropHeld() {}
 };
 
 /**

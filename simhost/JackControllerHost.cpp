@@ -192,8 +192,12 @@ void JackControllerHost::processCycle (midi::JackClient::Cycle& cycle) noexcept
         if (lock.owns_lock())
             feedBacklog();
     }
-    emitDue (output);
-    emitPlayed (output);
+    // A late period's output could be lost (see JackClient::Cycle::isLate): it goes in the next.
+    if (! cycle.isLate())
+    {
+        emitDue (output);
+        emitPlayed (output);
+    }
     cycles.fetch_add (1);
 }
 

@@ -1,43 +1,72 @@
 #!/usr/bin/env bash
 # Helpers for tests across processes over a JACK server: the simulated controller as its own
 # program (vint-ordo-sim), the command-line tool, and JACK's own example clients. Source it
-# (after lib.sh in windowed tests) and call jack_setup. The server is the one JACK_DEFAULT_SERVER
-# names (scripts/test starts one); without one, the script starts a private server itself.
-# Everything started here is stopped by the exit trap.
+# (after lib.sh in windowed tests) and call jack_setup. Everything started here is stopped by
+# the exit trap.
+#
+# The server is jackd2, the one JACK_DEFAULT_SERVER names; or, with ORDO_JACK_SERVER=pipewire,
+# PipeWire, the one whose runtime folder ORDO_PIPEWIRE_RUNTIME_DIR names. scripts/test starts
+# both; without one, the script starts a private server itself. Over PipeWire the whole script
+# runs again through pw-jack, as a user starts JACK programs there: every program it starts
+# then uses PipeWire's JACK library.
 
 set -euo pipefail
-source "$(cd "$(dirname "${BASH_SOURCE[0]}")/../support" && pwd)/wait_json.sh"
+JACK_SUPPORT="$(cd "$(dirname "${BASH_SOURCE[0]}")/../support" && pwd)"
+source "$JACK_SUPPORT/wait_json.sh"
+source "$JACK_SUPPORT/private_servers.sh"
+
+JACK_SERVER_KIND="${ORDO_JACK_SERVER:-jack}"
+if [ "$JACK_SERVER_KIND" = pipewire ] && [ -z "${ORDO_UNDER_PW_JACK:-}" ]; then
+    command -v pw-jack >/dev/null || { echo "FAIL: pw-jack is missing (scripts/deps installs pipewire-jack)" >&2; exit 1; }
+    export ORDO_UNDER_PW_JACK=1
+    exec pw-jack bash "$0" "$@"
+fi
+# A windowed test's screenshots over PipeWire go beside the ones over jackd2, not over them.
+if [ "$JACK_SERVER_KIND" = pipewire ] && [ -n "${E2E_SHOTS:-}" ]; then
+    E2E_SHOTS="$E2E_SHOTS/pipewire"
+fi
 
 JACK_BUILD_DIR="${ORDO_BUILD_DIR:?ORDO_BUILD_DIR must name the build folder}"
 JACK_SIM="$JACK_BUILD_DIR/vint-ordo-sim"
 JACK_CLI="$JACK_BUILD_DIR/vint-ordo-cli"
 JACK_TMP=""
-JACK_OWN_SERVER_PID=""
 SIM_PID=""
 SIM_OUT=""
 SIM_STATE=""
 
-jack_fail() { echo "FAIL: $*" >&2; exit 1; }
+# A failure shows what vint-ordo-sim said last, since its side of a failed exchange is often the why.
+jack_fail()
+{
+    echo "FAIL: $*" >&2
+    if [ -n "${SIM_OUT:-}" ] && [ -s "$SIM_OUT" ]; then
+        echo "-- vint-ordo-sim said:" >&2
+        tail -n 20 "$SIM_OUT" >&2
+    fi
+    exit 1
+}
 jack_log() { echo "-- $*" >&2; }
 
 jack_cleanup()
 {
     sim_stop_quietly
-    if [ -n "$JACK_OWN_SERVER_PID" ]; then
-        kill "$JACK_OWN_SERVER_PID" 2>/dev/null || true
-        wait "$JACK_OWN_SERVER_PID" 2>/dev/null || true
-    fi
+    stop_private_servers
     [ -n "$JACK_TMP" ] && rm -rf "$JACK_TMP"
     return 0
 }
 
 jack_server_answers() { jack_lsp >/dev/null 2>&1; }
 
+# jack_without_server COMMAND...: runs the command pointed at no server at all, whichever kind.
+jack_without_server()
+{
+    env -u PIPEWIRE_REMOTE -u PIPEWIRE_RUNTIME_DIR JACK_DEFAULT_SERVER="ordo-nobody-$$" \
+        XDG_RUNTIME_DIR="$JACK_WORK/nowhere" "$@"
+}
+
 # jack_setup [tmp folder]: the server, a temp folder, ORDO_MIDI=jack and the exit trap. A
 # windowed test passes lib.sh's folder and chains lib.sh's cleanup itself.
 jack_setup()
 {
-    command -v jackd >/dev/null || jack_fail "jackd is missing (scripts/deps installs jackd2)"
     [ -x "$JACK_SIM" ] || jack_fail "$JACK_SIM is not built"
     [ -x "$JACK_CLI" ] || jack_fail "$JACK_CLI is not built"
     export JACK_NO_START_SERVER=1
@@ -49,14 +78,22 @@ jack_setup()
         JACK_WORK="$JACK_TMP"
         trap jack_cleanup EXIT
     fi
-    if [ -z "${JACK_DEFAULT_SERVER:-}" ] || ! jack_server_answers; then
-        export JACK_DEFAULT_SERVER="ordo-jack-test-$$-$RANDOM"
-        JACK_NO_AUDIO_RESERVATION=1 jackd -S -r -n "$JACK_DEFAULT_SERVER" -d dummy -r 48000 -p 256 \
-            >"$JACK_WORK/jackd.log" 2>&1 &
-        JACK_OWN_SERVER_PID=$!
-        for _ in $(seq 1 100); do jack_server_answers && break; sleep 0.1; done
-        jack_server_answers || jack_fail "jackd did not start: $(cat "$JACK_WORK/jackd.log")"
+    if [ "$JACK_SERVER_KIND" = pipewire ]; then
+        export XDG_RUNTIME_DIR="${ORDO_PIPEWIRE_RUNTIME_DIR:-$JACK_WORK/pipewire/run}"
+        if ! jack_server_answers; then
+            start_private_pipewire "$JACK_WORK/pipewire" "$JACK_WORK/pipewire.log" || jack_fail "no PipeWire"
+            export XDG_RUNTIME_DIR="$JACK_WORK/pipewire/run"
+        fi
+        # Only PipeWire's own libraries keep memory until a program ends. The list of what was
+        # left out stays off standard error, which tests read for a program's own messages.
+        export LSAN_OPTIONS="suppressions=$JACK_SUPPORT/lsan-pipewire.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+    else
+        command -v jackd >/dev/null || jack_fail "jackd is missing (scripts/deps installs jackd2)"
+        if [ -z "${JACK_DEFAULT_SERVER:-}" ] || ! jack_server_answers; then
+            start_private_jackd "ordo-jack-test-$$-$RANDOM" "$JACK_WORK/jackd.log" || jack_fail "no jackd"
+        fi
     fi
+    if [ "$JACK_SERVER_KIND" = pipewire ]; then jack_log "over PipeWire"; else jack_log "over jackd2"; fi
     export ORDO_MIDI=jack
     export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0}"
     SIM_STATE="$JACK_WORK/sim-state.json"

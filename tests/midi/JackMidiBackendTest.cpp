@@ -294,6 +294,99 @@ TEST (JackMidiBackend, AServerThatGoesAwayMidTransferNeverHangsTheSender)
     peer.reset();
 }
 
+TEST (JackMidiBackend, AHeldBlockLeavesInThePeriodItsAnswerArrivesWithNoThreadOfOursInvolved)
+{
+    test::PrivateJackServer server;
+    ASSERT_TRUE (server.isRunning());
+    midi::JackMidiBackend backend;
+    test::JackPeer peer ("Keyboard");
+    ASSERT_TRUE (peer.isOpen()) << peer.error;
+
+    Recorder recorder; // hears the answers, but never lets a block go
+    auto in = backend.openInput ("Keyboard:out", recorder);
+    auto out = backend.openOutput ("Keyboard:in");
+    ASSERT_NE (in, nullptr);
+    ASSERT_NE (out, nullptr);
+    in->start();
+    const Bytes first { 0x90, 0x00, 0x01 };
+    out->sendMessageNow (juce::MidiMessage (first.data(), 3));
+    ASSERT_EQ (peer.waitForMessages (1).size(), 1u);
+
+    const midi::AnswerTest isAnswer = [] (const uint8_t* data, size_t size)
+    { return size >= 3 && data[0] == 0x9F && data[1] == 0x01 && data[2] != 0x7F; };
+    auto blockOf = [] (int count, uint8_t tag)
+    {
+        juce::MidiBuffer block;
+        for (int i = 0; i < count; ++i)
+            block.addEvent (juce::MidiMessage (0x9F, tag, i & 0x0F), 0);
+        return block;
+    };
+    auto arrived = [&] (uint8_t tag)
+    {
+        std::vector<size_t> at;
+        const auto received = peer.received();
+        for (size_t i = 0; i < received.size(); ++i)
+            if (received[i].size() == 3 && received[i][1] == tag)
+                at.push_back (i);
+        return at;
+    };
+    auto someMorePeriods = [&]
+    {
+        const auto from = peer.periods.load();
+        return waitUntil ([&] { return peer.periods > from + 6; });
+    };
+
+    // Held: what the peer sends other than the answer does not let it go, and what is sent after
+    // the block waits behind it.
+    ASSERT_TRUE (out->holdUntilAnswer (blockOf (530, 0x11), *in, isAnswer));
+    out->sendMessageNow (juce::MidiMessage (0x9F, 0x12, 0x00));
+    ASSERT_TRUE (peer.send ({ 0x9F, 0x01, 0x7F })); // a refusal
+    ASSERT_TRUE (peer.send ({ 0x9F, 0x02, 0x00 })); // another acknowledgement
+    ASSERT_TRUE (someMorePeriods());
+    EXPECT_EQ (peer.received().size(), 1u);
+
+    // The answer: the block, then the message behind it, within a period of the answer leaving.
+    ASSERT_TRUE (peer.send ({ 0x9F, 0x01, 0x00 }));
+    ASSERT_TRUE (waitUntil ([&] { return arrived (0x12).size() == 1; }));
+    const auto answerPeriod = peer.lastSendPeriod.load();
+    const auto block = arrived (0x11);
+    ASSERT_EQ (block.size(), 530u);
+    EXPECT_EQ (block.front(), 1u);
+    EXPECT_EQ (arrived (0x12).front(), 531u);
+    EXPECT_LE (peer.receivedPeriods()[block.front()], answerPeriod + 1);
+
+    // Released by the caller, before any answer.
+    ASSERT_TRUE (out->holdUntilAnswer (blockOf (3, 0x21), *in, isAnswer));
+    out->releaseHeld();
+    EXPECT_TRUE (waitUntil ([&] { return arrived (0x21).size() == 3; }));
+
+    // Dropped: never sent, and what waited behind it goes.
+    ASSERT_TRUE (out->holdUntilAnswer (blockOf (3, 0x31), *in, isAnswer));
+    out->sendMessageNow (juce::MidiMessage (0x9F, 0x32, 0x00));
+    out->dropHeld();
+    EXPECT_TRUE (waitUntil ([&] { return arrived (0x32).size() == 1; }));
+    ASSERT_TRUE (peer.send ({ 0x9F, 0x01, 0x00 }));
+    ASSERT_TRUE (someMorePeriods());
+    EXPECT_TRUE (arrived (0x31).empty());
+
+    // Closed while held: the port goes at once and the block with it.
+    ASSERT_TRUE (out->holdUntilAnswer (blockOf (3, 0x41), *in, isAnswer));
+    out.reset();
+    EXPECT_TRUE (waitUntil ([&] { return ! hasPortOf (peer.jack().otherClientsMidiPorts (true), "Vint Ordo"); }));
+    EXPECT_TRUE (arrived (0x41).empty());
+
+    // A port of another kind cannot be the one the answer comes in on.
+    struct ElsewhereInput : midi::MidiInputPort
+    {
+        juce::String getName() const override { return "elsewhere"; }
+        void start() override {}
+        void stop() override {}
+    } elsewhere;
+    auto another = backend.openOutput ("Keyboard:in");
+    ASSERT_NE (another, nullptr);
+    EXPECT_FALSE (another->holdUntilAnswer (blockOf (3, 0x51), elsewhere, isAnswer));
+}
+
 TEST (JackMidiBackend, TheOutputOfADeviceIsFoundByItsOwnerAndDirection)
 {
     struct Case

@@ -2,8 +2,10 @@
 
 #include "midi/JackClient.h"
 #include "midi/MessageRing.h"
+#include "midi/OutputScheduler.h"
 
 #include <atomic>
+#include <cstring>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -14,7 +16,7 @@ namespace ordo::test
 /**
     Another client on the server with one MIDI input "in" and one output "out": it records
     every event it receives, whole and in order, and sends what the test queues, as much per
-    period as the period takes.
+    period as the server carries.
 */
 class JackPeer : private midi::JackClient::RealtimeHandler
 {
@@ -30,6 +32,7 @@ public:
             return;
         in = client->registerPort ("in", true);
         out = client->registerPort ("out", false);
+        budget = midi::OutputScheduler::budgetFor (client->midiBufferBytes());
         client->activate();
     }
 
@@ -50,11 +53,22 @@ public:
         const std::lock_guard<std::mutex> lock (mutex);
         while (const size_t size = incoming.nextSize())
         {
-            Bytes message (size);
-            incoming.read (message.data());
-            log.push_back (std::move (message));
+            Bytes entry (size);
+            incoming.read (entry.data());
+            uint64_t period = 0;
+            std::memcpy (&period, entry.data(), sizeof (period));
+            log.emplace_back (entry.begin() + sizeof (period), entry.end());
+            logPeriods.push_back (period);
         }
         return log;
+    }
+
+    /** The period in which each message received() returns arrived, counted as `periods` counts. */
+    std::vector<uint64_t> receivedPeriods()
+    {
+        received();
+        const std::lock_guard<std::mutex> lock (mutex);
+        return logPeriods;
     }
 
     /** Waits (bounded) until `count` messages have arrived; returns what arrived. */
@@ -72,25 +86,30 @@ public:
     juce::String error; // why it did not open
     std::atomic<uint64_t> droppedOnReceipt { 0 };
     std::atomic<uint64_t> periods { 0 };
+    std::atomic<uint64_t> lastSendPeriod { 0 }; // the period in which the latest message went out
 
 private:
     void processCycle (midi::JackClient::Cycle& cycle) noexcept override
     {
+        const uint64_t period = periods.load();
         auto input = cycle.input (in);
         for (int i = 0, count = input.count(); i < count; ++i)
         {
             const auto event = input.event (i);
-            if (! incoming.write (event.data, event.size))
+            if (! incoming.write (reinterpret_cast<const uint8_t*> (&period), sizeof (period), event.data, event.size))
                 ++droppedOnReceipt;
         }
 
         auto output = cycle.output (out);
+        size_t used = 0;
         while (const size_t size = outgoing.nextSize())
         {
-            auto* room = output.reserve (size);
+            used += midi::OutputScheduler::costOf (size);
+            auto* room = used <= budget ? output.reserve (size) : nullptr;
             if (room == nullptr)
                 break;
             outgoing.read (room);
+            lastSendPeriod = period;
         }
         ++periods;
     }
@@ -98,10 +117,12 @@ private:
     std::unique_ptr<midi::JackClient> client;
     midi::JackClient::Port* in = nullptr;
     midi::JackClient::Port* out = nullptr;
+    size_t budget = 0;
     midi::MessageRing incoming { 1 << 22 };
     midi::MessageRing outgoing { 1 << 22 };
     std::mutex mutex;
     std::vector<Bytes> log;
+    std::vector<uint64_t> logPeriods;
 };
 
 } // namespace ordo::test

@@ -3,6 +3,13 @@
 namespace orlo
 {
 
+void BlockRelay::answersArriveOn (ordo::midi::MidiInputPort* input, ordo::midi::AnswerTest test)
+{
+    const std::lock_guard<std::mutex> lock (mutex);
+    answerInput = input;
+    isAnswer = test;
+}
+
 void BlockRelay::handOver (ordo::midi::MidiOutputPort& destination, juce::MidiBuffer messages, int due,
                            const std::atomic<int>& acknowledgements)
 {
@@ -15,12 +22,25 @@ void BlockRelay::handOver (ordo::midi::MidiOutputPort& destination, juce::MidiBu
         // over the block after it. The waiting block goes first, never dropped.
         earlierDestination = output;
         earlier = takeIfDue();
+        releaseIfDue();
+        if (holding != nullptr)
+            holding->dropHeld(); // not due: replaced, as a waiting block is
+        holding = nullptr;
 
         output = &destination;
         waiting = std::move (messages);
         dueAt = due;
         count = &acknowledgements;
         now = takeIfDue();
+
+        if (! waiting.isEmpty() && answerInput != nullptr &&
+            destination.holdUntilAnswer (waiting, *answerInput, isAnswer))
+        {
+            holding = &destination;
+            waiting.clear();
+            // The acknowledgement may have come while the port took the block, before it watched for it.
+            releaseIfDue();
+        }
     }
     if (! earlier.isEmpty())
         earlierDestination->sendBlockOfMessagesNow (earlier);
@@ -34,6 +54,7 @@ void BlockRelay::replyArrived()
     ordo::midi::MidiOutputPort* destination = nullptr;
     {
         const std::lock_guard<std::mutex> lock (mutex);
+        releaseIfDue();
         destination = output;
         now = takeIfDue();
     }
@@ -44,6 +65,9 @@ void BlockRelay::replyArrived()
 void BlockRelay::cancel()
 {
     const std::lock_guard<std::mutex> lock (mutex);
+    if (holding != nullptr)
+        holding->dropHeld();
+    holding = nullptr;
     waiting.clear();
     output = nullptr;
     count = nullptr;
@@ -56,6 +80,15 @@ juce::MidiBuffer BlockRelay::takeIfDue()
     juce::MidiBuffer due;
     due.swapWith (waiting);
     return due;
+}
+
+void BlockRelay::releaseIfDue()
+{
+    if (holding != nullptr && count != nullptr && count->load() >= dueAt)
+    {
+        holding->releaseHeld();
+        holding = nullptr;
+    }
 }
 
 } // namespace orlo

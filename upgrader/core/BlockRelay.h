@@ -10,20 +10,29 @@ namespace orlo
 
 /**
     The next data block of a transfer, handed over before the block ahead of it is acknowledged,
-    so that it goes out the moment that acknowledgement arrives. Whichever thread learns first
-    that it is due sends it: the MIDI input thread that received the acknowledgement, or the
-    transfer's own thread when it hands the block over late.
+    so that it goes out the moment that acknowledgement arrives. Whichever learns first that it
+    is due sends it: the port itself, when it can hold a block until an answer arrives on the
+    input the answers come in on; the MIDI input thread that received the acknowledgement; or
+    the transfer's own thread when it hands the block over late.
 
-    Over a MIDI server that runs in periods the difference is a period per block: the input
-    thread can queue the block within the period that brought the reply, while a transfer thread
-    that first has to notice the reply queues it for a later one.
+    Over a MIDI server that runs in periods the difference is a period per block: a port that
+    holds the block lets it go within the period that brought the reply, as does an input thread
+    that queues it in time; a transfer thread that first has to notice the reply queues it for a
+    later one.
 
-    The messages are only ever sent outside the lock, so that a port layer that delivers a reply
-    from inside a send (as test layers do) finds the relay free.
+    Messages are only ever sent outside the lock, so that a port layer that delivers a reply
+    from inside a send (as test layers do) finds the relay free; a port that holds a block is
+    asked under the lock, and must not deliver a reply from inside that call.
 */
 class BlockRelay
 {
 public:
+    /**
+        The input the acknowledgements arrive on, and which messages are one, for ports that can
+        hold a block until then; nullptr when there is none (the input is closing).
+    */
+    void answersArriveOn (ordo::midi::MidiInputPort* input, ordo::midi::AnswerTest isAnswer);
+
     /**
         The messages go to `output`, as one block, once `acknowledgements` has reached `due`:
         now, on this thread, when it already has. The count must only grow until cancel().
@@ -34,18 +43,24 @@ public:
     /** Called on the input thread after each reply has been recorded in the count. */
     void replyArrived();
 
-    /** Drops a block that is not due yet (one the input thread has already taken still goes out whole). */
+    /** Drops a block that is not due yet (one already going still goes out whole). */
     void cancel();
 
 private:
     /** The block when it is due, taken out of the relay; empty otherwise. Under the lock. */
     juce::MidiBuffer takeIfDue();
 
+    /** Lets a block the port holds go once it is due. Under the lock. */
+    void releaseIfDue();
+
     std::mutex mutex;
     ordo::midi::MidiOutputPort* output = nullptr;
     juce::MidiBuffer waiting;
+    ordo::midi::MidiOutputPort* holding = nullptr; // the port that holds the waiting block itself
     int dueAt = 0;
     const std::atomic<int>* count = nullptr;
+    ordo::midi::MidiInputPort* answerInput = nullptr;
+    ordo::midi::AnswerTest isAnswer = nullptr;
 };
 
 } // namespace orlo

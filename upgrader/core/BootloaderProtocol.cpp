@@ -113,6 +113,11 @@ void ReplyFlags::clear()
     blocksAcknowledged = 0;
 }
 
+bool isBlockAcknowledgement (const uint8_t* data, size_t size) noexcept
+{
+    return data != nullptr && size >= 3 && data[0] == 0x9F && data[2] != 0x7F && data[1] == writeCommand;
+}
+
 void parseReply (const uint8_t* data, int size, ReplyFlags& flags)
 {
     if (data == nullptr || size < 3 || data[0] != 0x9F)

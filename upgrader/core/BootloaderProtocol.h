@@ -81,6 +81,12 @@ namespace bootloader
 
     /** Records what one incoming message says; anything but a channel 16 note-on is ignored. */
     void parseReply (const uint8_t* data, int size, ReplyFlags& flags);
+
+    /**
+        Whether the message acknowledges a data block (what parseReply counts in
+        blocksAcknowledged). Looks at the bytes only, so a server's real-time thread may ask.
+    */
+    bool isBlockAcknowledgement (const uint8_t* data, size_t size) noexcept;
 } // namespace bootloader
 
 } // namespace orlo

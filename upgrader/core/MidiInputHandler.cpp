@@ -17,6 +17,7 @@ MidiInputHandler::MidiInputHandler (UpgradeOwner& ownerToReport, ordo::midi::Mid
 MidiInputHandler::~MidiInputHandler()
 {
     // The input first: no reply may arrive while the rest is torn down.
+    relay.answersArriveOn (nullptr, nullptr);
     midiInput.reset();
     midiOutput.reset();
 }
@@ -36,7 +37,11 @@ void MidiInputHandler::openDevices (const juce::String& deviceName)
     midiOutput = layer.openOutput (layer.getOutputNameFor (deviceName));
 
     if (midiInput != nullptr)
+    {
+        // A port that can hold the next block lets it go the moment its acknowledgement comes in.
+        relay.answersArriveOn (midiInput.get(), bootloader::isBlockAcknowledgement);
         midiInput->start();
+    }
 }
 
 void MidiInputHandler::closeDevices()
@@ -44,6 +49,7 @@ void MidiInputHandler::closeDevices()
     if (midiInput == nullptr)
         return;
 
+    relay.answersArriveOn (nullptr, nullptr);
     midiInput->stop();
     midiInput.reset();
     midiOutput.reset();
