@@ -3,6 +3,7 @@
 #include "app/AppIdentity.h"
 #include "app/DisplayScale.h"
 #include "app/EditorTypeface.h"
+#include "editor/RecoveryOffer.h"
 #include "startup/ModelStartUp.h"
 #include "startup/PortLayerChoice.h"
 #include "upgrader/core/UpgradeStepGuard.h"
@@ -75,5 +76,30 @@ void MainApp::systemRequestedQuit()
 {
     // Quitting inside a running upgrade step would cut a download or a transfer short and leave
     // the controller half-written: the quit waits for the step to end.
-    orlo::whenNoUpgradeStepRuns ([] { quit(); });
+    orlo::whenNoUpgradeStepRuns ([this] { quitUnlessTheUserStays(); });
+}
+
+void MainApp::quitUnlessTheUserStays()
+{
+    // A keyboard left in firmware-upgrade mode plays nothing: quitting between the wizard's
+    // steps, or with the offer to finish declined, is worth a question and a word on the way back.
+    if (! initialised || ! isKeyboardWaitingInUpgradeMode (context->ports().getInputNames()))
+    {
+        quit();
+        return;
+    }
+    if (quitQuestionShowing)
+        return;
+
+    quitQuestionShowing = true;
+    juce::AlertWindow::showOkCancelBox (juce::MessageBoxIconType::WarningIcon, quitWhileWaiting::title,
+                                        quitWhileWaiting::text, quitWhileWaiting::quitButton,
+                                        quitWhileWaiting::stayButton, nullptr,
+                                        juce::ModalCallbackFunction::create (
+                                            [this] (int result)
+                                            {
+                                                quitQuestionShowing = false;
+                                                if (result == 1)
+                                                    quit();
+                                            }));
 }

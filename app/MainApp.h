@@ -55,9 +55,13 @@ public:
     };
 
 private:
+    /** Quits, unless a keyboard waits in firmware-upgrade mode and the user, asked, would rather stay. */
+    void quitUnlessTheUserStays();
+
     std::unique_ptr<ordo::EditorLookAndFeel> lookAndFeel;
     std::unique_ptr<MainWindow> mainWindow;
     std::unique_ptr<ordo::InstanceChannel> instanceChannel;
     std::unique_ptr<ordo::startup::ProgramContext> context;
     bool initialised = false;
+    bool quitQuestionShowing = false;
 };

@@ -65,5 +65,11 @@ bool MainApp::MainWindow::keyPressed (const juce::KeyPress& key)
         juce::JUCEApplication::getInstance()->systemRequestedQuit();
         return true;
     }
+    // A box just closed can leave the focus with the window rather than a control of the panel:
+    // the panel's Ctrl shortcuts must work all the same. (Its other keys reach it only from a
+    // focused control, so none is handled twice.)
+    if (key.getModifiers().isCommandDown())
+        if (auto* content = getContentComponent())
+            return content->keyPressed (key);
     return false;
 }

@@ -6,6 +6,7 @@
 #include "editor/EditorBoxes.h"
 #include "editor/EditorDialogs.h"
 #include "editor/MapComboBox.h"
+#include "editor/MidiMonitorView.h"
 #include "editor/MixerSection.h"
 #include "editor/RecoveryOffer.h"
 #include "midi/MidiPortLayer.h"
@@ -56,6 +57,13 @@ public:
 
     void openAboutBox();
 
+    /** Ctrl+Z and Ctrl+Shift+Z (or Ctrl+Y): the maps a step back or forward, the panel with them. */
+    void undoChange();
+    void redoChange();
+
+    /** Shows or hides the MIDI monitor (it listens either way). */
+    void setMonitorShown (bool shouldShow);
+
     /** "Firmware Upgrade": the upgrade wizard runs from here, with the current product code. */
     void startFirmwareUpgrade();
 
@@ -85,6 +93,9 @@ public:
     CommandButton& getLoadButton() noexcept { return loadButton; }
     CommandButton& getSaveButton() noexcept { return saveButton; }
     CommandButton& getUpgradeButton() noexcept { return upgradeButton; }
+    juce::TextButton& getMonitorButton() noexcept { return monitorButton; }
+    MidiMonitorView& getMonitor() noexcept { return monitor; }
+    juce::Label& getMarksLabel() noexcept { return marksLabel; }
 
     static constexpr int width = 979;
     static constexpr int height = 473;
@@ -98,6 +109,11 @@ private:
     void saveFile();
     void applyEdit (MapComboBox& box);
     DeviceSelectComponent::ChosenPort chosenPort();
+    /** After every action on the maps: it becomes a step of undo, and the marks show where the panel stands. */
+    void changeDone();
+    void showMarks();
+    void listenToKeyboard();
+    void selectControlById (int controlId);
     void showView (const ControlEditorView& view);
     ControlEditorView viewFor (MappableButton& control) const;
     void showModel (int productCode);
@@ -115,6 +131,9 @@ private:
     CtModeComboBox modeBox;
     CommandButton saveButton, loadButton, sendButton, upgradeButton, connectButton;
     MixerSection surface;
+    juce::Label marksLabel;
+    juce::TextButton monitorButton { "MIDI Monitor" };
+    MidiMonitorView monitor { ports, link };
     bool logoHovered = false;
     bool deviceChosenWithConnect = false; // "Connect" confirmed a port: it is not replaced when ports change
     bool modelChosenByUser = false;       // the model box was set by hand: ports plugged in do not change it

@@ -39,6 +39,7 @@ void ContentComponent::comboBoxChanged (juce::ComboBox* box)
 
         link.setCurrentMode (modeBox.getSelectedMode());
         refreshSurface();
+        showMarks();
     }
     else if (auto* editorBox = dynamic_cast<MapComboBox*> (box))
     {
@@ -70,6 +71,7 @@ void ContentComponent::applyEdit (MapComboBox& box)
 
     // The boxes show what is sent, also where an edit changed nothing (a mode without a map).
     showControlInEditor (*control);
+    changeDone();
 }
 
 //==============================================================================
@@ -139,6 +141,40 @@ void ContentComponent::resetCurrentMap()
 {
     link.resetCurrentMap();
     refreshSurface();
+    changeDone();
+}
+
+void ContentComponent::changeDone()
+{
+    link.recordChange();
+    showMarks();
+}
+
+void ContentComponent::showMarks()
+{
+    marksLabel.setText (EditMarks::describe (link.fileMark(), link.keyboardMark()), juce::dontSendNotification);
+}
+
+void ContentComponent::undoChange()
+{
+    if (link.undo())
+        refreshSurface();
+    showMarks();
+}
+
+void ContentComponent::redoChange()
+{
+    if (link.redo())
+        refreshSurface();
+    showMarks();
+}
+
+void ContentComponent::selectControlById (int controlId)
+{
+    for (auto* child : surface.getChildren())
+        if (auto* control = dynamic_cast<MappableButton*> (child))
+            if (control->getControlId() == controlId && control->isEnabled())
+                return selectControl (*control);
 }
 
 //==============================================================================

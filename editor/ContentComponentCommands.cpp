@@ -4,6 +4,7 @@
 #include "editor/DeviceSelectComponent.h"
 #include "midi/MidiPortLayer.h"
 #include "model/Karvo.h"
+#include "model/MappingFile.h"
 #include "upgrader/wizard/FirmwareUpgradeComponent.h"
 
 // The panel's commands: the buttons below the boxes, and what each one asks of the device
@@ -46,6 +47,7 @@ void ContentComponent::connect()
     }
 
     adoptDetectedProduct();
+    listenToKeyboard();
 }
 
 void ContentComponent::sendData()
@@ -57,6 +59,7 @@ void ContentComponent::sendData()
     }
 
     const auto result = link.sendMapping (link.getOutputDeviceName());
+    showMarks();
 
     dialogs->showWarning ("Send Mapping", result.failed() ? result.getErrorMessage() : juce::String ("Done!"));
 }
@@ -70,15 +73,18 @@ void ContentComponent::loadFile()
     link.loadMapping (file);
     showModel (link.getPid());
     refreshSurface();
+    showMarks();
 }
 
 void ContentComponent::saveFile()
 {
-    const auto file = dialogs->chooseMappingToSave();
+    // "Load File" lists *.ordo: a name given without an extension would be saved out of its sight.
+    const auto file = withMappingExtension (dialogs->chooseMappingToSave());
     if (file == juce::File())
         return;
 
     link.saveMapping (file);
+    showMarks();
 }
 
 void ContentComponent::openAboutBox()
@@ -90,4 +96,12 @@ void ContentComponent::startFirmwareUpgrade()
 {
     const juce::ScopedValueSetter<bool> busy (upgradeWizardOpen, true);
     orlo::runWizardDialogModal (ports, link.getPid(), this, true, true);
+}
+
+void ContentComponent::setMonitorShown (bool shouldShow)
+{
+    monitorButton.setToggleState (shouldShow, juce::dontSendNotification);
+    monitor.setVisible (shouldShow);
+    if (shouldShow)
+        monitor.toFront (false);
 }

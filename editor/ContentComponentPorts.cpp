@@ -16,6 +16,7 @@ void ContentComponent::portListChanged()
     link.setOutputDeviceName (followUp.selectedName);
     if (followUp.adoptProduct)
         adoptDetectedProduct();
+    listenToKeyboard();
 
     offerRecoveryIfWaiting();
 }
@@ -44,4 +45,11 @@ void ContentComponent::finishInterruptedUpgrade()
 {
     const juce::ScopedValueSetter<bool> busy (upgradeWizardOpen, true);
     dialogs->runRecoveryWizard (link.getPid(), *this);
+}
+
+void ContentComponent::listenToKeyboard()
+{
+    // Empty while the keyboard's port is gone (unplugged, or in firmware-upgrade mode): the
+    // monitor closes the dead port and opens it afresh when it is back.
+    monitor.listenTo (findInputPortNameFor (ports, link.getOutputDeviceName()));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "midi/MidiPortLayer.h"
 #include "upgrader/core/ControllerFamily.h"
 
 #include <juce_core/juce_core.h>
@@ -16,3 +17,6 @@ using orlo::listControllerPorts;
 using orlo::matchesControllerPortName;
 using orlo::modelIndexOf;
 using orlo::productCodeOfPort;
+
+/** The input port of the device whose output bears this name; empty when it has none now. */
+juce::String findInputPortNameFor (ordo::midi::MidiPortLayer& ports, const juce::String& outputName);

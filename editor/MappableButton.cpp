@@ -33,3 +33,10 @@ int MappableButton::getSustainPolarity() const
 {
     return static_cast<int> (sustain.getValue());
 }
+
+bool MappableButton::keyPressed (const juce::KeyPress& key)
+{
+    if (key.getModifiers().isCommandDown())
+        return false;
+    return juce::TextButton::keyPressed (key);
+}

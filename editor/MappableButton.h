@@ -33,6 +33,9 @@ public:
     /** The node's `sustain`, 0 when absent. */
     int getSustainPolarity() const;
 
+    /** Leaves the panel's shortcuts (Ctrl+Return among them) to the panel while a control has the focus. */
+    bool keyPressed (const juce::KeyPress& key) override;
+
 private:
     juce::int32 controlId = -1;
     juce::int32 controlKind = -1;

@@ -3,6 +3,7 @@
 #include "midi/MidiPortLayer.h"
 #include "model/Identifiers.h"
 #include "model/MappingFile.h"
+#include "model/MappingHistory.h"
 #include "model/MappingTransmission.h"
 #include "model/MappingTree.h"
 #include "model/ParameterBlock.h"
@@ -27,6 +28,7 @@ public:
             modesTree.appendChild (MappingTree (m).getTree(), nullptr);
         modesTree.addListener (this);
         setCurrentMode (ControlMode::nuendo);
+        history.reset (modesTree);
     }
 
     ~Impl() override { modesTree.removeListener (this); }
@@ -63,6 +65,16 @@ public:
         modesTree.setProperty (ids::pid, productCode, nullptr);
     }
 
+    /** Restores a step of the history; an invalid step (none to go to) changes nothing. */
+    bool restore (const juce::ValueTree& step)
+    {
+        if (! step.isValid())
+            return false;
+        MappingHistory::restoreInto (modesTree, step);
+        setCurrentMode (parseModeKey (modesTree[ids::current].toString()));
+        return true;
+    }
+
     /** A tree without a product code leaves the one we have: zero would name no controller at all. */
     void adoptPidOf (const juce::ValueTree& tree)
     {
@@ -80,6 +92,8 @@ public:
     juce::ValueTree currentMap;
     ControlMode currentMode = ControlMode::cubase;
     bool savesSettingsOnDestruction = true;
+    MappingHistory history;
+    EditMarks marks;
 
 private:
     void changed()
@@ -123,6 +137,7 @@ ControlMode Karvo::getCurrentMode() const
 void Karvo::setCurrentMode (ControlMode m)
 {
     impl->setCurrentMode (m);
+    recordChange();
 }
 int Karvo::getPid() const
 {
@@ -216,6 +231,8 @@ juce::Result Karvo::loadMapping (const juce::File& file)
 
     impl->setCurrentMode (m);
     impl->adoptPidOf (modes);
+    recordChange();
+    impl->marks.savedOrLoaded (impl->currentMap);
     return juce::Result::ok();
 }
 
@@ -226,6 +243,7 @@ juce::Result Karvo::saveMapping (const juce::File& file)
         return juce::Result::fail ("Could not save current mapping to disk");
     if (! writeMappingFile (*xml, file))
         return juce::Result::fail ("Failed to write mapping file");
+    impl->marks.savedOrLoaded (impl->currentMap);
     return juce::Result::ok();
 }
 
@@ -265,7 +283,46 @@ juce::Result Karvo::sendMapping (const juce::String& name)
         if (step.pauseAfterMs > 0)
             pause.sleepMilliseconds (step.pauseAfterMs);
     }
+    impl->marks.sent (impl->currentMap);
     return juce::Result::ok();
+}
+
+//==============================================================================
+void Karvo::recordChange()
+{
+    impl->history.record (impl->modesTree);
+}
+
+bool Karvo::undo()
+{
+    // A change that no action recorded yet is a step of its own: undo takes that back first.
+    recordChange();
+    return impl->restore (impl->history.undo());
+}
+
+bool Karvo::redo()
+{
+    return impl->restore (impl->history.redo());
+}
+
+bool Karvo::canUndo() const
+{
+    return impl->history.canUndo();
+}
+
+bool Karvo::canRedo() const
+{
+    return impl->history.canRedo();
+}
+
+EditMarks::Mark Karvo::fileMark() const
+{
+    return impl->marks.fileMark (impl->currentMap);
+}
+
+EditMarks::Mark Karvo::keyboardMark() const
+{
+    return impl->marks.keyboardMark (impl->currentMap);
 }
 
 //==============================================================================
@@ -278,6 +335,8 @@ void Karvo::loadSettings()
         impl->adoptPidOf (tree);
     }
 
+    // What was stored is where undo stops: the maps of an earlier run are not this run's edits.
+    impl->history.reset (impl->modesTree);
     impl->storeEveryChange();
 }
 

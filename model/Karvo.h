@@ -1,6 +1,7 @@
 #pragma once
 
 #include "midi/MidiPortLayer.h"
+#include "model/EditMarks.h"
 #include "model/ParameterBlock.h"
 #include "model/SettingsStore.h"
 #include "model/Sleeper.h"
@@ -67,6 +68,22 @@ public:
 
     /** Sends the current mapping to the output of this name, looked up and opened now. */
     juce::Result sendMapping (const juce::String& portName);
+
+    /**
+        Ends an action of the user on the maps (an edit, a reset): what changed since the last
+        action becomes one step that undo takes back. A mode switch and a load record themselves.
+    */
+    void recordChange();
+
+    /** Takes the maps and the current mode back one step, or forward again; false when there is none. */
+    bool undo();
+    bool redo();
+    bool canUndo() const;
+    bool canRedo() const;
+
+    /** Whether the current map differs from the last file saved or loaded, and from what was last sent. */
+    EditMarks::Mark fileMark() const;
+    EditMarks::Mark keyboardMark() const;
 
     /** Reads the stored settings; from then on every change reaches the settings file a few seconds later. */
     void loadSettings();
