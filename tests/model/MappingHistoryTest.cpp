@@ -109,7 +109,7 @@ protected:
         link().recordChange();
     }
 
-    bool blockFollowsTheMap() { return parameterBlock() == parameterBlockFor (link().getCurrentMap()); }
+    bool blockFollowsTheMap() { return link().getParameterBlock() == parameterBlockFor (link().getCurrentMap()); }
 };
 
 TEST_F (LinkHistory, EveryKindOfChangeUndoesAndRedoesWithTheBlockInStep)
@@ -121,7 +121,7 @@ TEST_F (LinkHistory, EveryKindOfChangeUndoesAndRedoesWithTheBlockInStep)
     const auto startMode = k.getCurrentMode();
 
     editPitchChannel (3);
-    const auto editedBlock = parameterBlock();
+    const auto editedBlock = link().getParameterBlock();
     k.setCurrentMode (ControlMode::logic);
 
     const auto saved = file ("edited.ordo");
@@ -150,7 +150,7 @@ TEST_F (LinkHistory, EveryKindOfChangeUndoesAndRedoesWithTheBlockInStep)
     EXPECT_FALSE (k.undo());
 
     ASSERT_TRUE (k.redo());
-    EXPECT_EQ (parameterBlock(), editedBlock);
+    EXPECT_EQ (link().getParameterBlock(), editedBlock);
     while (k.redo())
         EXPECT_TRUE (blockFollowsTheMap());
     EXPECT_EQ (pitchChannel(), startChannel);
