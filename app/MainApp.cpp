@@ -1,6 +1,8 @@
 #include "app/MainApp.h"
 
 #include "app/AppIdentity.h"
+#include "app/DisplayScale.h"
+#include "app/EditorTypeface.h"
 #include "midi/MidiPortLayer.h"
 #include "model/Karvo.h"
 #include "startup/ModelStartUp.h"
@@ -26,6 +28,8 @@ void MainApp::initialise (const juce::String&)
 {
     // The toolkit has already checked for a running instance by now: a second start never gets here.
     initialised = true;
+    lookAndFeel = std::make_unique<ordo::EditorLookAndFeel>();
+    juce::LookAndFeel::setDefaultLookAndFeel (lookAndFeel.get());
     instanceChannel = std::make_unique<ordo::InstanceChannel> (
         getApplicationName(), [this] (const juce::String& commandLine) { anotherInstanceStarted (commandLine); });
 
@@ -34,6 +38,8 @@ void MainApp::initialise (const juce::String&)
     choices.readPortListsFirst = true;
     startUpMap = ordo::startup::startModel (choices);
 
+    // Before the first window: its size and its pictures follow the display's scale.
+    ordo::displayscale::followXftDpi();
     mainWindow = std::make_unique<MainWindow> (getApplicationName() + " " + getApplicationVersion());
 }
 
@@ -48,6 +54,8 @@ void MainApp::shutdown()
     }
 
     mainWindow = nullptr;
+    juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+    lookAndFeel = nullptr;
     Karvo::deleteInstance();
     instanceChannel = nullptr;
 

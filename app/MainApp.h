@@ -1,7 +1,9 @@
 #pragma once
 
+#include "app/EditorTypeface.h"
 #include "app/InstanceChannel.h"
 #include "model/MappingTree.h"
+#include "resources/Artwork.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <memory>
@@ -30,6 +32,7 @@ public:
         bool keyPressed (const juce::KeyPress& key) override;
         void moved() override;
         void resized() override;
+        void parentHierarchyChanged() override;
 
         /** Offers no menus; the window never installs it. */
         class MenuBar : public juce::MenuBarModel
@@ -45,11 +48,13 @@ public:
         void timerCallback() override;
 
         MenuBar menuBar;
+        ordo::artwork::WindowIcon icon;
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainWindow)
     };
 
 private:
+    std::unique_ptr<ordo::EditorLookAndFeel> lookAndFeel;
     std::unique_ptr<MainWindow> mainWindow;
     std::unique_ptr<ordo::InstanceChannel> instanceChannel;
     std::unique_ptr<MappingTree> startUpMap;

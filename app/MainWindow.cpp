@@ -19,6 +19,13 @@ MainApp::MainWindow::MainWindow (const juce::String& title)
     pinSizeSoon();
 }
 
+// Called whenever the toolkit gives the window a new native window.
+void MainApp::MainWindow::parentHierarchyChanged()
+{
+    DocumentWindow::parentHierarchyChanged();
+    icon.giveTo (*this);
+}
+
 void MainApp::MainWindow::pinSizeSoon()
 {
     // The toolkit's own requests for the move are still queued on its display connection; ours

@@ -25,7 +25,7 @@ int main (int argc, char* argv[])
         return 1;
     }
 
-    ordo::limitFontSearchToEditorTypeface();
+    ordo::skipFontSearch();
     juce::JUCEApplicationBase::createInstance = &juce_CreateApplication;
     return juce::JUCEApplicationBase::main (argc, (const char**) argv);
 }

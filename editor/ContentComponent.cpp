@@ -38,7 +38,7 @@ ContentComponent::ContentComponent (std::unique_ptr<EditorDialogs> dialogsToUse)
     jassert (dialogs != nullptr);
 
     makerLogo = ordo::artwork::get ("OrloLogo.png");
-    productLogo = ordo::artwork::get ("prod.png");
+    productLogo = ordo::artwork::get ("prod.png", ordo::artwork::mainDisplayScale());
 
     addAndMakeVisible (surface);
 

@@ -27,15 +27,17 @@ MixerSection::MixerSection()
     : selectable { &keyboardButton,   &sustainButton,   &expressionButton, &pitchButton,
                    &modulationButton, &knobUpperButton, &knobLowerButton }
 {
+    displayScale = ordo::artwork::mainDisplayScale();
+
     auto place = [this] (juce::Component& c, juce::Rectangle<int> bounds)
     {
         addAndMakeVisible (c);
         placements.add ({ &c, bounds });
     };
 
-    keyboardPicture.setImage (ordo::artwork::get (keyboardPictureNames[0]));
-    knobUpperPicture.setImage (ordo::artwork::get ("knoNor.png"));
-    knobLowerPicture.setImage (ordo::artwork::get ("monNor.png"));
+    keyboardPicture.setImage (ordo::artwork::get (keyboardPictureNames[0], displayScale));
+    knobUpperPicture.setImage (ordo::artwork::get ("knoNor.png", displayScale));
+    knobLowerPicture.setImage (ordo::artwork::get ("monNor.png", displayScale));
 
     place (keyboardPicture, keyboardBounds);
     place (keyboardButton, keyboardBounds);
@@ -163,5 +165,5 @@ void MixerSection::setKeyboardImage (int modelIndex)
         return;
 
     keyboardImageIndex = modelIndex;
-    keyboardPicture.setImage (ordo::artwork::get (keyboardPictureNames[modelIndex]));
+    keyboardPicture.setImage (ordo::artwork::get (keyboardPictureNames[modelIndex], displayScale));
 }

@@ -64,6 +64,9 @@ private:
     std::array<MappableButton*, numSelectableControls> selectable;
     juce::Array<Placed> placements;
     int keyboardImageIndex = 0;
+    // Physical pixels per logical one on the display the editor opens on: the pictures come drawn
+    // for it, so that they stay sharp on a display scaled to twice the size.
+    double displayScale = 1.0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MixerSection)
 };
