@@ -89,6 +89,121 @@ juce::StringArray JackSession::otherClientsPorts (bool outputsWanted) const
     return client->otherClientsMidiPorts (outputsWanted);
 }
 
+void JackSession::closeOutput (OutputSlot* slot)
+{
+    dropHeld (*slot); // a block still held was never sent
+    enqueueClosing ([this, slot] { retire (slot); });
+}
+
+void JackSession::closeInput (InputSlot* slot)
+{
+    {
+        const std::lock_guard<std::recursive_mutex> lock (deliveryMutex);
+        slot->started = false;
+        inputs[(size_t) slot->index].store (nullptr);
+    }
+    enqueueClosing ([this, slot] { retire (slot); });
+}
+
+void JackSession::enqueueClosing (std::function<void()> job)
+{
+    {
+        const std::lock_guard<std::mutex> lock (housekeepingMutex);
+        closings.push_back (std::move (job));
+    }
+    housekeepingWake.notify_all();
+}
+
+bool JackSession::waitForCycles (uint64_t count)
+{
+    const uint64_t target = cycles.load() + count;
+    uint64_t seen = cycles.load();
+    double lastProgress = nowMs();
+
+    while (cycles.load() < target)
+    {
+        if (! alive || seen == stalledAtCycle.load())
+            return false;
+        std::this_thread::sleep_for (std::chrono::microseconds (500));
+        const auto now = cycles.load();
+        if (now != seen)
+        {
+            seen = now;
+            lastProgress = nowMs();
+        }
+        else if (nowMs() - lastProgress > stallLimitMs)
+        {
+            stalledAtCycle = now;
+            return false;
+        }
+    }
+    return true;
+}
+
+void JackSession::watchServer()
+{
+    const auto now = nowMs();
+    const auto current = cycles.load();
+    if (current != watchedCycle)
+    {
+        watchedCycle = current;
+        watchedSinceMs = now;
+        return;
+    }
+    if (! alive || now - watchedSinceMs < stallLimitMs)
+        return;
+
+    // No period for a long time. JACK does not always tell a client that its server has gone
+    // (seen with 1.9.21 under load), so ask the server directly; at most once per stall limit.
+    watchedSinceMs = now;
+    stalledAtCycle = current;
+    juce::String error;
+    if (JackClient::open (name + " check", false, {}, error) == nullptr && error == noJackServerText)
+        serverGone();
+}
+
+void JackSession::retire (OutputSlot* slot)
+{
+    // What the sender handed over counts as sent: it all goes out before the port is disconnected.
+    while (alive && ! slot->queue.isEmpty())
+        if (! waitForCycles (1))
+            break;
+    // A peer that runs before us in the period reads our events one period later.
+    waitForCycles (2);
+
+    // Disconnected while the real-time thread still empties the port's buffer every period: a
+    // peer that merges several sources drops the whole period when one of them is not a valid
+    // buffer, so the port stays valid until no peer reads it any more.
+    if (alive)
+        client->disconnectAll (slot->port);
+    waitForCycles (3);
+
+    outputs[(size_t) slot->index].store (nullptr);
+    const bool released = waitForCycles (1);
+    if (alive)
+        client->unregisterPort (slot->port);
+
+    if (released)
+        delete slot;
+    else
+        releaseAfterClose.push_back ([slot] { delete slot; });
+}
+
+void JackSession::retire (InputSlot* slot)
+{
+    const bool released = waitForCycles (1);
+    if (alive)
+    {
+        client->disconnectAll (slot->port);
+        client->unregisterPort (slot->port);
+    }
+
+    if (released)
+        delete slot;
+    else
+        releaseAfterClose.push_back ([slot] { delete slot; });
+}
+
 //==============================================================================
 void JackSession::processCycle (JackClient::Cycle& cycle) noexcept
 {
