@@ -1,8 +1,8 @@
 #include "startup/PortLayerChoice.h"
 
 #include "midi/CapturingPortLayer.h"
-#include "midi/JackMidiBackend.h"
 #include "midi/JuceMidiBackend.h"
+#include "midi/jack/JackMidiBackend.h"
 #include "simulator/VirtualMidiBackend.h"
 
 namespace ordo::startup
