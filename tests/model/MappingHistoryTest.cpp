@@ -180,8 +180,7 @@ TEST_F (LinkHistory, AnUnrecordedChangeIsUndoneFirstAndTheModelStaysAsItIs)
 TEST_F (LinkHistory, MarksFollowSavingLoadingSendingAndUndo)
 {
     auto log = std::make_shared<ordo::test::SendLog>();
-    usePorts (
-        std::make_unique<ordo::test::RecordingPortLayer> (juce::StringArray { "Tastrobox 5 Vint" }, log));
+    usePorts (std::make_unique<ordo::test::RecordingPortLayer> (juce::StringArray { "Tastrobox 5 Vint" }, log));
     useSleeper (std::make_unique<ordo::test::RecordingSleeper> (log));
     using Mark = EditMarks::Mark;
 
