@@ -9,21 +9,12 @@ using namespace ordo::test;
 
 namespace
 {
-struct Run
-{
-    int status;
-    std::string out, err;
-};
+using Run = ToolOutput;
 
 Run runTool (const juce::StringArray& args)
 {
-    ::testing::internal::CaptureStdout();
-    ::testing::internal::CaptureStderr();
-    ordo::test::ToolContext tool;
-    const int status = ordo::cli::run (args, tool.forRun());
-    auto out = ::testing::internal::GetCapturedStdout();
-    auto err = ::testing::internal::GetCapturedStderr();
-    return { status, out, err };
+    ToolContext tool;
+    return runToolCapturing (args, tool);
 }
 } // namespace
 

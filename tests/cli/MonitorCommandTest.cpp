@@ -16,21 +16,11 @@
 
 namespace
 {
-struct Output
-{
-    int status;
-    std::string out, err;
-};
+using Output = ordo::test::ToolOutput;
 
 Output runToolWith (const juce::StringArray& args, ordo::test::ToolContext& tool)
 {
-    testing::internal::CaptureStdout();
-    testing::internal::CaptureStderr();
-    const int status = ordo::cli::run (args, tool.forRun());
-    std::cout.flush();
-    std::cerr.flush();
-    auto out = testing::internal::GetCapturedStdout();
-    return { status, out, testing::internal::GetCapturedStderr() };
+    return ordo::test::runToolCapturing (args, tool);
 }
 
 // Logic is the current mode: its keys on channel 3, its sustain pedal controller 65 on channel 2.

@@ -7,21 +7,11 @@
 
 namespace
 {
-struct Output
-{
-    int status;
-    std::string out, err;
-};
+using Output = ordo::test::ToolOutput;
 
 Output runTool (const juce::StringArray& args, ordo::test::ToolContext& tool)
 {
-    testing::internal::CaptureStdout();
-    testing::internal::CaptureStderr();
-    const int status = ordo::cli::run (args, tool.forRun());
-    std::cout.flush();
-    std::cerr.flush();
-    auto out = testing::internal::GetCapturedStdout();
-    return { status, out, testing::internal::GetCapturedStderr() };
+    return ordo::test::runToolCapturing (args, tool);
 }
 
 Output runTool (const juce::StringArray& args)

@@ -1,7 +1,12 @@
 #pragma once
 
+#include "cli/CommandLineTool.h"
 #include "startup/ModelStartUp.h"
 #include "support/SwappableParts.h"
+
+#include <gtest/gtest.h>
+#include <iostream>
+#include <string>
 
 namespace ordo::test
 {
@@ -36,5 +41,24 @@ private:
     SwappablePortLayer* ports = nullptr;
     std::unique_ptr<startup::ProgramContext> context;
 };
+
+/** What one run of the tool printed, and the status it ended with. */
+struct ToolOutput
+{
+    int status;
+    std::string out, err;
+};
+
+/** Runs the tool with these arguments in this context, capturing what it prints. */
+inline ToolOutput runToolCapturing (const juce::StringArray& args, ToolContext& tool)
+{
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    const int status = cli::run (args, tool.forRun());
+    std::cout.flush();
+    std::cerr.flush();
+    auto out = testing::internal::GetCapturedStdout();
+    return { status, out, testing::internal::GetCapturedStderr() };
+}
 
 } // namespace ordo::test
