@@ -1,13 +1,30 @@
 #pragma once
 
+#include <juce_gui_basics/juce_gui_basics.h>
+
 namespace ordo
 {
 
 /**
-    Points the toolkit's font search at the folder of the typeface the editor is laid out for
-    (DejaVu Sans), before the toolkit starts. Leaves a user's own JUCE_FONT_PATH alone, and
-    changes nothing when the folder is not there.
+    The typeface is built into the program, so the toolkit needs no font of the system's at all:
+    this points its font search at a folder that holds none, so the first text drawn costs no
+    reading of font files. Before the toolkit starts; leaves a user's own JUCE_FONT_PATH alone.
 */
-void limitFontSearchToEditorTypeface();
+void skipFontSearch();
+
+/**
+    The look of every window of the program: the toolkit's own, with all text in the typeface
+    built into the program (DejaVu Sans, bold where the text asks for bold).
+*/
+class EditorLookAndFeel : public juce::LookAndFeel_V4
+{
+public:
+    EditorLookAndFeel();
+
+    juce::Typeface::Ptr getTypefaceForFont (const juce::Font& font) override;
+
+private:
+    juce::Typeface::Ptr regular, bold;
+};
 
 } // namespace ordo

@@ -22,7 +22,8 @@ void pinNativeWindowSize ([[maybe_unused]] juce::Component& topLevelWindow)
     // Xlib's default error handler ends the process: a window that vanished meanwhile must not.
     auto* previousHandler = XSetErrorHandler ([] (Display*, XErrorEvent*) { return 0; });
 
-    const auto bounds = peer->getBounds();
+    // The hints are in the display's own pixels: on a scaled display the window's are more.
+    const auto bounds = juce::Desktop::getInstance().getDisplays().logicalToPhysical (peer->getBounds());
     if (auto* hints = XAllocSizeHints())
     {
         hints->flags = PMinSize | PMaxSize | PPosition | PSize;

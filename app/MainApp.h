@@ -1,8 +1,10 @@
 #pragma once
 
+#include "app/EditorTypeface.h"
 #include "app/InstanceChannel.h"
 #include "app/WineRepaints.h"
-#include "model/MappingTree.h"
+#include "resources/Artwork.h"
+#include "startup/ModelStartUp.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <memory>
@@ -25,12 +27,14 @@ public:
     class MainWindow : public juce::DocumentWindow, private juce::Timer
     {
     public:
-        explicit MainWindow (const juce::String& title);
+        /** Shows the editor panel over the program's device link and ports. */
+        MainWindow (const juce::String& title, ordo::startup::ProgramContext& context);
 
         void closeButtonPressed() override;
         bool keyPressed (const juce::KeyPress& key) override;
         void moved() override;
         void resized() override;
+        void parentHierarchyChanged() override;
 
         /** Offers no menus; the window never installs it. */
         class MenuBar : public juce::MenuBarModel
@@ -46,14 +50,20 @@ public:
         void timerCallback() override;
 
         MenuBar menuBar;
+        ordo::artwork::WindowIcon icon;
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainWindow)
     };
 
 private:
+    /** Quits, unless a keyboard waits in firmware-upgrade mode and the user, asked, would rather stay. */
+    void quitUnlessTheUserStays();
+
+    std::unique_ptr<ordo::EditorLookAndFeel> lookAndFeel;
     std::unique_ptr<ordo::WineRepaints> wineRepaints;
     std::unique_ptr<MainWindow> mainWindow;
     std::unique_ptr<ordo::InstanceChannel> instanceChannel;
-    std::unique_ptr<MappingTree> startUpMap;
+    std::unique_ptr<ordo::startup::ProgramContext> context;
     bool initialised = false;
+    bool quitQuestionShowing = false;
 };

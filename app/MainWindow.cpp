@@ -4,19 +4,26 @@
 #include "app/FixedWindowSize.h"
 #include "editor/ContentComponent.h"
 
-MainApp::MainWindow::MainWindow (const juce::String& title)
+MainApp::MainWindow::MainWindow (const juce::String& title, ordo::startup::ProgramContext& context)
     : DocumentWindow (title, juce::Colour (0xffeeeeee), DocumentWindow::minimiseButton | DocumentWindow::closeButton)
 {
     setUsingNativeTitleBar (true);
-    auto dialogs =
-        std::make_unique<ModalEditorDialogs> ([] (juce::Component& centreAround) { showAboutBox (&centreAround); });
-    setContentOwned (new ContentComponent (std::move (dialogs)), true);
+    auto dialogs = std::make_unique<ModalEditorDialogs> (context.ports(), [] (juce::Component& centreAround)
+                                                         { showAboutBox (&centreAround); });
+    setContentOwned (new ContentComponent (std::move (dialogs), context.link(), context.ports()), true);
     centreWithSize (getWidth(), getHeight());
     // Before it shows: with a native title bar this makes a new native window, and the one shown
     // first would flash up and vanish again (a window manager shows both).
     setResizable (false, false);
     setVisible (true);
     pinSizeSoon();
+}
+
+// Called whenever the toolkit gives the window a new native window.
+void MainApp::MainWindow::parentHierarchyChanged()
+{
+    DocumentWindow::parentHierarchyChanged();
+    icon.giveTo (*this);
 }
 
 void MainApp::MainWindow::pinSizeSoon()
@@ -58,5 +65,11 @@ bool MainApp::MainWindow::keyPressed (const juce::KeyPress& key)
         juce::JUCEApplication::getInstance()->systemRequestedQuit();
         return true;
     }
+    // A box just closed can leave the focus with the window rather than a control of the panel:
+    // the panel's Ctrl shortcuts must work all the same. (Its other keys reach it only from a
+    // focused control, so none is handled twice.)
+    if (key.getModifiers().isCommandDown())
+        if (auto* content = getContentComponent())
+            return content->keyPressed (key);
     return false;
 }

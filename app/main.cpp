@@ -31,7 +31,7 @@ int main (int argc, char* argv[])
         return 1;
     }
 
-    ordo::limitFontSearchToEditorTypeface();
+    ordo::skipFontSearch();
     juce::JUCEApplicationBase::createInstance = &juce_CreateApplication;
 #if JUCE_WINDOWS
     // The toolkit reads the command line itself on Windows.

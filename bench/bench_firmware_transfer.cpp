@@ -46,7 +46,6 @@ juce::Result transferOnce (const juce::File& file, int windowsIndex, double& sec
     ordo::midi::VirtualSetup setup;
     ordo::midi::VirtualMidiBackend layer (setup);
     auto& clock = realUpgradeClock();
-    windowsVersionIndex() = windowsIndex;
 
     auto out = layer.openOutput (setup.deviceName);
     if (out == nullptr)
@@ -57,7 +56,7 @@ juce::Result transferOnce (const juce::File& file, int windowsIndex, double& sec
         clock.poll (5, nullptr);
 
     SilentOwner owner;
-    MidiInputHandler handler (owner, layer, clock);
+    MidiInputHandler handler (owner, layer, windowsIndex, clock);
     handler.loadFirmwareFile (file);
     handler.openDevices (upgradePortName);
 

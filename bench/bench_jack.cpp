@@ -13,6 +13,7 @@
 #include "model/Karvo.h"
 #include "model/LabelTables.h"
 #include "model/MappingTree.h"
+#include "startup/ModelStartUp.h"
 #include "startup/PortLayerChoice.h"
 #include "upgrader/core/FirmwareTransfer.h"
 #include "upgrader/core/MidiInputHandler.h"
@@ -297,10 +298,10 @@ public:
 };
 
 /** One upgrade of the image to vint-ordo-sim, as the command-line tool makes it: the transfer alone. */
-Measure transferToSimulator (const juce::File& image, const ServerClock& serverClock, juce::String& failure)
+Measure transferToSimulator (ordo::midi::MidiPortLayer& layer, const juce::File& image, const ServerClock& serverClock,
+                             juce::String& failure)
 {
     using namespace orlo;
-    auto& layer = ordo::midi::ports();
     auto& clock = realUpgradeClock();
 
     auto out = layer.openOutput ("Tastrobox 5 Vint:in");
@@ -323,7 +324,7 @@ Measure transferToSimulator (const juce::File& image, const ServerClock& serverC
     }
 
     SilentOwner owner;
-    MidiInputHandler handler (owner);
+    MidiInputHandler handler (owner, layer, currentWindowsVersionIndex());
     handler.loadFirmwareFile (image);
     handler.openDevices (bootloaderPort);
     if (! handler.areDevicesOpen())
@@ -434,9 +435,13 @@ int main()
                                     .getChildFile ("ordo-bench-" + juce::Uuid().toString());
     ::setenv ("ORDO_SETTINGS_DIR", settingsFolder.getFullPathName().toRawUTF8(), 1);
     juce::ScopedJuceInitialiser_GUI juce;
-    ordo::startup::choosePortLayerFromEnvironment();
+    // The same start as the command-line tool's: the stored settings are left as they are.
+    ordo::startup::StartUpChoices choices;
+    choices.writeSettingsAtExit = false;
+    auto context =
+        std::make_unique<ordo::startup::ProgramContext> (&ordo::startup::createPortLayerFromEnvironment, choices);
 
-    if (auto available = ordo::midi::ports().checkAvailable(); available.failed())
+    if (auto available = context->ports().checkAvailable(); available.failed())
     {
         std::fprintf (stderr, "%s (JACK_DEFAULT_SERVER names the server)\n", available.getErrorMessage().toRawUTF8());
         return 1;
@@ -448,7 +453,6 @@ int main()
     // The transfer, beside its floors.
     {
         using namespace orlo;
-        windowsVersionIndex() = currentWindowsVersionIndex();
         const int imageSize = bootloader::largestImageSize;
         int messages = 0;
         for (int unit : transferUnits())
@@ -469,7 +473,7 @@ int main()
             std::fprintf (stderr, "ORDO_SIM must name vint-ordo-sim\n");
             return 1;
         }
-        for (int i = 0; i < 500 && ! ordo::midi::ports().getOutputNames().contains ("Tastrobox 5 Vint:in"); ++i)
+        for (int i = 0; i < 500 && ! context->ports().getOutputNames().contains ("Tastrobox 5 Vint:in"); ++i)
             juce::Thread::sleep (10);
 
         constexpr int runs = 7;
@@ -487,7 +491,7 @@ int main()
         }
         juce::String failure;
         for (int run = 0; run < runs && failure.isEmpty(); ++run)
-            transfers.push_back (transferToSimulator (image.getFile(), serverClock, failure));
+            transfers.push_back (transferToSimulator (context->ports(), image.getFile(), serverClock, failure));
 
         // Ended as a user ends it: a client killed outright holds a synchronous server up until it is noticed.
         ::kill (sim, SIGTERM);
@@ -550,10 +554,7 @@ int main()
             std::fprintf (stderr, "a client named \"Tastrobox 5 Vint\" is on the server already\n");
             return 1;
         }
-        fillProgramAndPitchLabels();
-        const MappingTree startUpMap (ControlMode::cubase);
-        auto* link = Karvo::getInstance();
-        link->setSavesSettingsOnDestruction (false);
+        auto* link = &context->link();
         link->setCurrentMode (ControlMode::cubase);
         link->setOutputDeviceName ("Tastrobox 5 Vint:in");
 
@@ -566,7 +567,7 @@ int main()
             keyboard.closingAt = 0;
             keyboard.closingDueAt = 0;
             const auto start = Clock::now();
-            const auto result = link->sendMapping();
+            const auto result = link->sendMapping (link->getOutputDeviceName());
             const auto back = Clock::now();
             for (int i = 0; i < 1000 && keyboard.closingAt == 0; ++i)
                 std::this_thread::sleep_for (std::chrono::milliseconds (1));
@@ -613,13 +614,13 @@ int main()
         if (incomplete > 0)
             status = 1;
 
-        Karvo::deleteInstance();
+        context->stopModel();
     }
 
     std::printf ("figures %s: upgrade %.3f s, %.0f periods, %.3f x the floor in periods; shortest pause kept %.2f\n",
                  serverName(), upgradeSeconds, upgradePeriods, floorRatio, smallestPauseKept);
 
-    ordo::midi::setPortLayer (nullptr);
+    context = nullptr;
     settingsFolder.deleteRecursively();
     return status;
 }

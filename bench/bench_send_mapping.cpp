@@ -14,6 +14,20 @@
 #include <cstdlib>
 #include <vector>
 
+namespace
+{
+/** The thread's real sleep, or no pauses at all while `skipped` is set. */
+struct SkippableSleeper final : ordo::Sleeper
+{
+    bool skipped = false;
+    void sleepMilliseconds (int milliseconds) override
+    {
+        if (! skipped)
+            ordo::threadSleeper().sleepMilliseconds (milliseconds);
+    }
+};
+} // namespace
+
 int main()
 {
     ::setenv ("ORDO_MIDI", "virtual", 1);
@@ -22,11 +36,12 @@ int main()
     ::setenv ("ORDO_SETTINGS_DIR", settingsFolder.getFullPathName().toRawUTF8(), 1);
 
     juce::ScopedJuceInitialiser_GUI juce;
-    ordo::startup::choosePortLayerFromEnvironment();
     ordo::startup::StartUpChoices choices;
     choices.writeSettingsAtExit = false;
-    const auto startUpMap = ordo::startup::startModel (choices);
-    auto* link = Karvo::getInstance();
+    SkippableSleeper sleeper;
+    auto context = std::make_unique<ordo::startup::ProgramContext> (&ordo::startup::createPortLayerFromEnvironment,
+                                                                    choices, sleeper);
+    auto* link = &context->link();
     link->setCurrentMode (ControlMode::cubase);
 
     const auto deviceName = juce::SystemStats::getEnvironmentVariable ("ORDO_VIRTUAL_DEVICE", "Tastrobox 5 Vint");
@@ -37,11 +52,11 @@ int main()
 
     for (int i = 0; i < warmUpRuns; ++i)
     {
-        auto result = link->sendMapping();
+        auto result = link->sendMapping (deviceName);
         if (result.failed())
         {
             std::fprintf (stderr, "sendMapping failed: %s\n", result.getErrorMessage().toRawUTF8());
-            Karvo::deleteInstance();
+            context = nullptr;
             settingsFolder.deleteRecursively();
             return 1;
         }
@@ -52,9 +67,9 @@ int main()
     for (int i = 0; i < measuredRuns / 4; ++i)
     {
         const auto start = juce::Time::getHighResolutionTicks();
-        ordo::sleeper().sleepMilliseconds (2);
+        sleeper.sleepMilliseconds (2);
         for (int p = 0; p < 20; ++p)
-            ordo::sleeper().sleepMilliseconds (1);
+            sleeper.sleepMilliseconds (1);
         pauseTimes.push_back (juce::Time::highResolutionTicksToSeconds (juce::Time::getHighResolutionTicks() - start) *
                               1000.0);
     }
@@ -64,27 +79,23 @@ int main()
     for (int i = 0; i < measuredRuns; ++i)
     {
         const auto start = juce::Time::getHighResolutionTicks();
-        link->sendMapping();
+        link->sendMapping (deviceName);
         times.push_back (juce::Time::highResolutionTicksToSeconds (juce::Time::getHighResolutionTicks() - start) *
                          1000.0);
     }
     std::sort (times.begin(), times.end());
 
     // And the sending alone, with the pauses skipped.
-    struct NoPauses final : ordo::Sleeper
-    {
-        void sleepMilliseconds (int) override {}
-    };
-    ordo::setSleeper (std::make_unique<NoPauses>());
+    sleeper.skipped = true;
     std::vector<double> sendTimes;
     for (int i = 0; i < measuredRuns; ++i)
     {
         const auto start = juce::Time::getHighResolutionTicks();
-        link->sendMapping();
+        link->sendMapping (deviceName);
         sendTimes.push_back (juce::Time::highResolutionTicksToSeconds (juce::Time::getHighResolutionTicks() - start) *
                              1000.0);
     }
-    ordo::setSleeper (nullptr);
+    sleeper.skipped = false;
     std::sort (sendTimes.begin(), sendTimes.end());
 
     const auto median = times[times.size() / 2];
@@ -102,7 +113,7 @@ int main()
     std::printf ("  overhead beyond the pauses (median): %.1f %% (target under 10 %%)\n",
                  (median - requiredPausesMs) / requiredPausesMs * 100.0);
 
-    Karvo::deleteInstance();
+    context = nullptr;
     settingsFolder.deleteRecursively();
     return 0;
 }

@@ -15,6 +15,8 @@
 #include "model/ParameterBlock.h"
 #include "simulator/SimulatedController.h"
 #include "simulator/VirtualMidiBackend.h"
+#include "startup/ModelStartUp.h"
+#include "tests/support/SwappableParts.h"
 #include "upgrader/core/FirmwareTransfer.h"
 #include "upgrader/core/MidiInputHandler.h"
 #include "upgrader/core/ProductTable.h"
@@ -85,7 +87,10 @@ const UpgradeCase upgradeCases[] = {
 class Soak
 {
 public:
-    Soak()
+    /** The keyboards plug into these ports, under this device link. */
+    Soak (ordo::test::SwappablePortLayer& portsToUse, Karvo& linkToUse)
+        : ports (portsToUse)
+        , deviceLink (linkToUse)
     {
         image.setSize (imageSize);
         for (int i = 0; i < imageSize; ++i)
@@ -95,7 +100,7 @@ public:
         useKeyboard ("");
     }
 
-    ~Soak() { ordo::midi::setPortLayer (nullptr); }
+    ~Soak() { ports.use (nullptr); }
 
     /** A freshly plugged keyboard that injects these faults in its bootloader. */
     void useKeyboard (const char* faults)
@@ -105,12 +110,12 @@ public:
         setup.faults = ordo::simulator::FaultPlan::parse (faults);
         auto layer = std::make_unique<ordo::midi::VirtualMidiBackend> (setup);
         backend = layer.get();
-        ordo::midi::setPortLayer (std::move (layer));
+        ports.use (std::move (layer));
     }
 
     void send (int run)
     {
-        auto& link = *Karvo::getInstance();
+        auto& link = deviceLink;
 
         // Vary what is sent: the mode, an edited value, now and then a mapping file round trip.
         link.setCurrentMode (modeFromIndex (run % 4));
@@ -123,8 +128,7 @@ public:
 
         // Every 25th run aims at a keyboard that is not plugged in.
         const bool toMissing = run % 25 == 24;
-        link.setOutputDeviceName (toMissing ? missingDevice : deviceName);
-        const auto result = link.sendMapping();
+        const auto result = link.sendMapping (toMissing ? missingDevice : deviceName);
 
         if (toMissing)
         {
@@ -138,7 +142,7 @@ public:
             return;
         }
 
-        const auto expected = parameterBlock().transmittedBytes();
+        const auto expected = link.getParameterBlock().transmittedBytes();
         backend->inspectController (
             [&] (const ordo::simulator::SimulatedController& controller)
             {
@@ -154,7 +158,7 @@ public:
     {
         const auto& c = upgradeCases[run % (int) std::size (upgradeCases)];
         useKeyboard (c.faults);
-        auto& layer = ordo::midi::ports();
+        auto& layer = ports;
 
         auto output = layer.openOutput (deviceName);
         if (output == nullptr)
@@ -178,7 +182,8 @@ public:
         auto result = juce::Result::fail ("the bootloader port never appeared");
         if (bootloaderPort.isNotEmpty())
         {
-            orlo::MidiInputHandler handler (owner, layer, clock);
+            // No pacing: the platform here does not need it.
+            orlo::MidiInputHandler handler (owner, layer, orlo::notWindows, clock);
             handler.loadFirmwareFile (imageFile.getFile());
             handler.openDevices (bootloaderPort);
             result = handler.areDevicesOpen() ? handler.upgradeFirmware()
@@ -227,6 +232,8 @@ private:
         std::printf ("FAILURE %s %d: %s\n", what, run, text.toRawUTF8());
     }
 
+    ordo::test::SwappablePortLayer& ports;
+    Karvo& deviceLink;
     juce::MemoryBlock image;
     juce::String imageSha;
     juce::TemporaryFile imageFile { ".bin" };
@@ -246,15 +253,16 @@ int main()
     int failures = 0;
     {
         juce::ScopedJuceInitialiser_GUI juce;
-        orlo::windowsVersionIndex() = 0; // no pacing: the platform here does not need it
-        fillProgramAndPitchLabels();
-        const MappingTree startUpMap (ControlMode::cubase);
-        Karvo::getInstance()->setSavesSettingsOnDestruction (false);
-        Karvo::getInstance()->loadSettings();
+        auto swappable = std::make_unique<ordo::test::SwappablePortLayer>();
+        auto& ports = *swappable;
+        ordo::startup::StartUpChoices choices;
+        choices.writeSettingsAtExit = false;
+        ordo::startup::ProgramContext context (std::move (swappable), choices);
+        context.link();
 
         const auto startKb = residentKilobytes();
         const auto startTime = juce::Time::getMillisecondCounterHiRes();
-        Soak soak;
+        Soak soak (ports, context.link());
         soak.send (0);
         soak.upgrade (0);
         const auto warmKb = residentKilobytes();
@@ -276,7 +284,6 @@ int main()
                      endKb - startKb, endKb - warmKb);
         std::printf ("  failures: %d\n", soak.failures);
         failures = soak.failures;
-        Karvo::deleteInstance();
     }
     settingsFolder.deleteRecursively();
     return failures == 0 ? 0 : 1;

@@ -31,7 +31,7 @@ namespace
     }
 } // namespace
 
-int runCatalogue (const Arguments& args)
+int runCatalogue (const Arguments& args, startup::ProgramContext&)
 {
     const auto productCode = Arguments::parseInteger (args.positional()[0]);
     if (! productCode)
@@ -49,7 +49,7 @@ int runCatalogue (const Arguments& args)
     return 0;
 }
 
-int runDownload (const Arguments& args)
+int runDownload (const Arguments& args, startup::ProgramContext&)
 {
     const auto productCode = Arguments::parseInteger (args.positional()[0]);
     const auto index = Arguments::parseInteger (args.get ("entry", "0"));

@@ -1,6 +1,7 @@
 #include "cli/CommandLineTool.h"
 
 #include "cli/Commands.h"
+#include "startup/PortLayerChoice.h"
 #include "text/OutsideText.h"
 
 #include "ProgramVersion.h"
@@ -49,7 +50,7 @@ namespace
         int positionalCount;
         juce::StringArray options;
         juce::StringArray requiredOptions; // "a|b": either will do
-        int (*handler) (const Arguments&);
+        int (*handler) (const Arguments&, startup::ProgramContext&);
         juce::StringArray flags {};
     };
 
@@ -114,7 +115,7 @@ std::optional<CommandLine> parseCommandLine (const juce::StringArray& args)
     return CommandLine { command->name, std::move (*parsed) };
 }
 
-int run (const juce::StringArray& args)
+int run (const juce::StringArray& args, startup::ProgramContext& context)
 {
     // Asked for, the usage is the answer rather than an error: standard output and success.
     if (! args.isEmpty() && (args[0] == "--help" || args[0] == "-h"))
@@ -134,7 +135,15 @@ int run (const juce::StringArray& args)
     const auto commandLine = parseCommandLine (args);
     if (! commandLine)
         return usage();
-    return findCommand (commandLine->command)->handler (commandLine->arguments);
+    return findCommand (commandLine->command)->handler (commandLine->arguments, context);
+}
+
+std::unique_ptr<startup::ProgramContext> createProgramContext()
+{
+    // Sending a file must not replace the musician's stored mappings with it.
+    startup::StartUpChoices choices;
+    choices.writeSettingsAtExit = false;
+    return std::make_unique<startup::ProgramContext> (&startup::createPortLayerFromEnvironment, choices);
 }
 
 } // namespace ordo::cli

@@ -5,7 +5,6 @@
 #include "midi/MidiPortLayer.h"
 #include "model/ControlRecognizer.h"
 #include "model/Karvo.h"
-#include "startup/ModelStartUp.h"
 
 #include <mutex>
 
@@ -15,21 +14,12 @@ namespace ordo::cli
 namespace
 {
     /**
-        The block of the stored current map, which is what the editor would send: the device link
-        starts as the program starts it, reads the settings and is gone again, writing nothing.
+        The block of the stored current map, which is what the editor would send: the program's
+        device link starts as the program starts it and reads the settings; the tool writes nothing.
     */
-    std::optional<ParameterBlock> storedMappingBlock()
+    ParameterBlock storedMappingBlock (startup::ProgramContext& context)
     {
-        startup::StartUpChoices choices;
-        choices.writeSettingsAtExit = false;
-        const auto startUpMap = startup::startModel (choices);
-        auto* link = Karvo::getInstance();
-        if (link == nullptr)
-            return std::nullopt;
-
-        auto block = parameterBlockFor (link->getCurrentMap());
-        Karvo::deleteInstance();
-        return block;
+        return context.link().getParameterBlock();
     }
 
     /** One line per message, "<control>\t<bytes>", printed from the port's own thread. */
@@ -55,7 +45,7 @@ namespace
     };
 } // namespace
 
-int runMonitor (const Arguments& args)
+int runMonitor (const Arguments& args, startup::ProgramContext& context)
 {
     std::optional<int> seconds;
     if (args.has ("seconds"))
@@ -65,7 +55,7 @@ int runMonitor (const Arguments& args)
             return usageError ("--seconds needs a whole number of seconds, not \"" + args.get ("seconds") + "\"");
     }
 
-    auto& layer = midi::ports();
+    auto& layer = context.ports();
     if (const auto unavailable = midi::describeUnavailableMidiSystem (layer); unavailable.isNotEmpty())
         return fail (unavailable);
 
@@ -73,13 +63,11 @@ int runMonitor (const Arguments& args)
     if (! layer.getInputNames().contains (portName))
         return fail (portName + ": device does not exist");
 
-    const auto block = storedMappingBlock();
-    if (! block)
-        return fail ("The device link is not available");
+    const auto block = storedMappingBlock (context);
 
     // Taken before the port opens, so that a signal from then on ends the wait, not the process.
     EndSignalWait endSignal;
-    NamedMessagePrinter printer { ControlRecognizer (*block) };
+    NamedMessagePrinter printer { ControlRecognizer (block) };
     auto input = layer.openInput (portName, printer);
     if (input == nullptr)
         return fail (portName + ": could not open device");

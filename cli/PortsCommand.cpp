@@ -5,9 +5,9 @@
 namespace ordo::cli
 {
 
-int runPorts (const Arguments&)
+int runPorts (const Arguments&, startup::ProgramContext& context)
 {
-    auto& layer = midi::ports();
+    auto& layer = context.ports();
 
     // An empty list would read as "no keyboard plugged in" when the MIDI system itself is missing.
     if (const auto unavailable = midi::describeUnavailableMidiSystem (layer); unavailable.isNotEmpty())

@@ -2,7 +2,6 @@
 
 #include "midi/MidiPortLayer.h"
 #include "model/Karvo.h"
-#include "startup/ModelStartUp.h"
 #include "upgrader/core/ControllerFamily.h"
 
 namespace ordo::cli
@@ -10,57 +9,34 @@ namespace ordo::cli
 
 namespace
 {
-    /**
-        Starts the device link as the program does (default maps, built-in parameter block, the
-        stored settings) and loads the mapping file; the link is gone again when this goes.
-    */
+    /** The mapping file read into the program's device link (started as the program does, with its stored settings). */
     class LoadedMapping
     {
     public:
-        explicit LoadedMapping (const juce::String& path)
+        LoadedMapping (Karvo& deviceLink, const juce::String& path)
+            : link (deviceLink)
+            , result (link.loadMapping (juce::File::getCurrentWorkingDirectory().getChildFile (path)))
         {
-            // Sending a file must not replace the musician's stored mappings with it.
-            startup::StartUpChoices choices;
-            choices.writeSettingsAtExit = false;
-            startUpMap = startup::startModel (choices);
-            link = Karvo::getInstance();
-            if (link == nullptr)
-            {
-                result = juce::Result::fail ("The device link is not available");
-                return;
-            }
-
-            result = link->loadMapping (juce::File::getCurrentWorkingDirectory().getChildFile (path));
-        }
-
-        ~LoadedMapping()
-        {
-            if (link != nullptr)
-                Karvo::deleteInstance();
         }
 
         juce::Result sendTo (const juce::String& portName, std::optional<int> productCode)
         {
             if (productCode)
-                link->setPid (*productCode);
-            link->setOutputDeviceName (portName);
-            return link->sendMapping();
+                link.setPid (*productCode);
+            return link.sendMapping (portName);
         }
 
-        Karvo* link = nullptr;
-        juce::Result result = juce::Result::ok();
-
-    private:
-        std::unique_ptr<MappingTree> startUpMap;
+        Karvo& link;
+        const juce::Result result;
     };
 
-    int sendToEveryKeyboard (const juce::String& mappingPath)
+    int sendToEveryKeyboard (startup::ProgramContext& context, const juce::String& mappingPath)
     {
-        LoadedMapping mapping (mappingPath);
+        LoadedMapping mapping (context.link(), mappingPath);
         if (mapping.result.failed())
             return fail (mapping.result.getErrorMessage());
 
-        const auto keyboards = orlo::listVintKeyboards (midi::ports().getOutputNames());
+        const auto keyboards = orlo::listVintKeyboards (context.ports().getOutputNames());
         if (keyboards.empty())
             return fail ("No Tastrobox Vint keyboard is connected");
 
@@ -80,14 +56,14 @@ namespace
     }
 } // namespace
 
-int runSend (const Arguments& args)
+int runSend (const Arguments& args, startup::ProgramContext& context)
 {
     if (args.has ("all"))
     {
         // Every keyboard gets the code its own name gives: one port or one code would contradict that.
         if (args.has ("port") || args.has ("product"))
             return usageError ("--all takes neither --port nor --product");
-        return sendToEveryKeyboard (args.positional()[0]);
+        return sendToEveryKeyboard (context, args.positional()[0]);
     }
 
     const auto portName = args.get ("port");
@@ -108,7 +84,7 @@ int runSend (const Arguments& args)
     auto result = juce::Result::ok();
     {
         // The same start as the editor's, so that the parameter block holds what it would hold there.
-        LoadedMapping mapping (args.positional()[0]);
+        LoadedMapping mapping (context.link(), args.positional()[0]);
         result = mapping.result;
         if (result.wasOk())
             result = mapping.sendTo (portName, productCode);

@@ -9,7 +9,7 @@
 namespace ordo::cli
 {
 
-int runSettings (const Arguments&)
+int runSettings (const Arguments&, startup::ProgramContext&)
 {
     const auto file = settingsFilePath();
     if (! file.existsAsFile())

@@ -33,13 +33,13 @@ namespace
         int productCode;
     };
 
-    juce::String findBootloaderPort (orlo::UpgradeClock& clock)
+    juce::String findBootloaderPort (midi::MidiPortLayer& layer, orlo::UpgradeClock& clock)
     {
         // The controller needs a moment to restart into its bootloader and present the new port.
         constexpr int attempts = 200, pauseMs = 50;
         for (int attempt = 0; attempt < attempts; ++attempt)
         {
-            for (auto& name : midi::ports().getInputNames())
+            for (auto& name : layer.getInputNames())
                 if (orlo::looksLikeUpgradePort (name))
                     return name;
 
@@ -53,9 +53,8 @@ namespace
         link opens by its input's name, which differs where a backend names the two apart (JACK's
         "client:in" and "client:out"). An input's own name is taken as it is.
     */
-    juce::String inputNameFor (const juce::String& portName)
+    juce::String inputNameFor (midi::MidiPortLayer& layer, const juce::String& portName)
     {
-        auto& layer = midi::ports();
         const auto inputs = layer.getInputNames();
         if (inputs.contains (portName))
             return portName;
@@ -80,7 +79,7 @@ namespace
     }
 } // namespace
 
-int runUpgrade (const Arguments& args)
+int runUpgrade (const Arguments& args, startup::ProgramContext& context)
 {
     auto imageFile = juce::File::getCurrentWorkingDirectory().getChildFile (args.positional()[0]);
     auto portName = args.get ("port");
@@ -115,17 +114,18 @@ int runUpgrade (const Arguments& args)
         return fail (juce::String (orlo::transferTexts::wrongFile) + " " + *problem);
 
     auto& clock = orlo::realUpgradeClock();
-    auto bootloaderPort = alreadyInBootloader ? inputNameFor (portName) : juce::String();
+    auto& ports = context.ports();
+    auto bootloaderPort = alreadyInBootloader ? inputNameFor (ports, portName) : juce::String();
     if (! alreadyInBootloader)
     {
-        auto output = midi::ports().openOutput (portName);
+        auto output = ports.openOutput (portName);
         if (output == nullptr)
             return fail ("Could not open the MIDI output device: " + portName);
 
         orlo::sendUpgradeModeRequest (*output, productCode, clock);
         output.reset();
 
-        bootloaderPort = findBootloaderPort (clock);
+        bootloaderPort = findBootloaderPort (ports, clock);
         if (bootloaderPort.isEmpty())
             return fail (orlo::upgradeTexts::wrongPortText);
     }
@@ -133,7 +133,7 @@ int runUpgrade (const Arguments& args)
     PrintingOwner owner (productCode);
     auto result = juce::Result::ok();
     {
-        orlo::MidiInputHandler handler (owner);
+        orlo::MidiInputHandler handler (owner, ports, orlo::currentWindowsVersionIndex());
         handler.setFirmware (std::move (image));
         handler.openDevices (bootloaderPort);
 
@@ -145,7 +145,7 @@ int runUpgrade (const Arguments& args)
         handler.closeDevices();
     }
 
-    orlo::releaseUpgradeModeDevices();
+    orlo::releaseUpgradeModeDevices (ports);
 
     if (result.failed())
         return fail (result.getErrorMessage());

@@ -1,6 +1,4 @@
 #include "cli/CommandLineTool.h"
-#include "midi/MidiPortLayer.h"
-#include "startup/PortLayerChoice.h"
 #include "startup/ProgramConsole.h"
 
 #include <iostream>
@@ -10,7 +8,6 @@ int main (int argc, char** argv)
 {
     const ordo::startup::Utf8ConsoleOutput console;
     juce::ScopedJuceInitialiser_GUI juce;
-    ordo::startup::choosePortLayerFromEnvironment();
 
     const auto words = ordo::startup::programArguments (argc, argv);
     std::vector<const char*> pointers;
@@ -22,9 +19,7 @@ int main (int argc, char** argv)
         std::cerr << "An argument is not valid UTF-8 text" << std::endl;
         return 2;
     }
-    const int status = ordo::cli::run (*args);
-
-    // Close the ports while the toolkit still runs (the simulated controller writes its last state then).
-    ordo::midi::setPortLayer (nullptr);
-    return status;
+    // Closes the ports while the toolkit still runs (the simulated controller writes its last state then).
+    const auto context = ordo::cli::createProgramContext();
+    return ordo::cli::run (*args, *context);
 }

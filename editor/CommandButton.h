@@ -12,6 +12,12 @@ public:
     {
     }
 
+    /** Leaves the panel's shortcuts (Ctrl+Return among them) to the panel while a command has the focus. */
+    bool keyPressed (const juce::KeyPress& key) override
+    {
+        return ! key.getModifiers().isCommandDown() && juce::TextButton::keyPressed (key);
+    }
+
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CommandButton)
 };

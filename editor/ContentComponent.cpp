@@ -30,15 +30,24 @@ bool isRKey (const juce::KeyPress& key)
     const auto code = key.getKeyCode();
     return code == 'R' || code == 'r';
 }
+
+/** The letter of a key, in upper case whichever case the platform reports it in (Shift held or not). */
+juce::juce_wchar letterOf (const juce::KeyPress& key)
+{
+    return juce::CharacterFunctions::toUpperCase ((juce::juce_wchar) key.getKeyCode());
+}
 } // namespace
 
-ContentComponent::ContentComponent (std::unique_ptr<EditorDialogs> dialogsToUse)
+ContentComponent::ContentComponent (std::unique_ptr<EditorDialogs> dialogsToUse, Karvo& deviceLink,
+                                    ordo::midi::MidiPortLayer& portLayer)
     : dialogs (std::move (dialogsToUse))
+    , link (deviceLink)
+    , ports (portLayer)
 {
     jassert (dialogs != nullptr);
 
     makerLogo = ordo::artwork::get ("OrloLogo.png");
-    productLogo = ordo::artwork::get ("prod.png");
+    productLogo = ordo::artwork::get ("prod.png", ordo::artwork::mainDisplayScale());
 
     addAndMakeVisible (surface);
 
@@ -46,17 +55,17 @@ ContentComponent::ContentComponent (std::unique_ptr<EditorDialogs> dialogsToUse)
     modelBox.addListener (this);
     modelBox.addItemList (modelNames(), 1);
 
-    auto* link = Karvo::getInstance();
+    surface.bindControls (link.getCurrentMap());
 
-    if (selectedDeviceName().isEmpty())
+    if (link.getOutputDeviceName().isEmpty())
     {
-        selectedDeviceName() = findDefaultDeviceName();
-        const auto code = productCodeOfPort (selectedDeviceName());
-        if (link != nullptr && modelIndexOf (code) >= 0)
-            link->setPid (code);
+        link.setOutputDeviceName (findDefaultDeviceName (ports.getOutputNames()));
+        const auto code = productCodeOfPort (link.getOutputDeviceName());
+        if (modelIndexOf (code) >= 0)
+            link.setPid (code);
     }
 
-    showModel (link != nullptr ? link->getPid() : firstModelProductCode);
+    showModel (link.getPid());
 
     const std::pair<juce::Label*, const char*> captions[] = { { &msgTypeCaption, "Msg Type" },
                                                               { &channelCaption, "Channel" },
@@ -84,17 +93,38 @@ ContentComponent::ContentComponent (std::unique_ptr<EditorDialogs> dialogsToUse)
     modeBox.setWantsKeyboardFocus (false);
     modeBox.setTooltip ("Control Mode");
     modeBox.setTitle ("Control Mode");
+    modeBox.showMode (link.getCurrentMode());
 
-    const std::pair<CommandButton*, const char*> commands[] = { { &saveButton, "Save File" },
-                                                                { &loadButton, "Load File" },
-                                                                { &sendButton, "Send Data" },
-                                                                { &upgradeButton, "Firmware Upgrade" },
-                                                                { &connectButton, "Connect" } };
-    for (const auto& [button, text] : commands)
+    const std::tuple<CommandButton*, const char*, const char*> commands[] = {
+        { &saveButton, "Save File", "Save File (Ctrl+S)" },
+        { &loadButton, "Load File", "Load File (Ctrl+O)" },
+        { &sendButton, "Send Data", "Send Data (Ctrl+Return)" },
+        { &upgradeButton, "Firmware Upgrade", "Firmware Upgrade" },
+        { &connectButton, "Connect", "Connect" }
+    };
+    for (const auto& [button, text, tooltip] : commands)
     {
         button->setButtonText (text);
+        button->setTooltip (tooltip);
         addAndMakeVisible (button);
     }
+
+    marksLabel.setFont (juce::Font (11.0f));
+    marksLabel.setColour (juce::Label::textColourId, juce::Colour (0xff444444));
+    marksLabel.setJustificationType (juce::Justification::centredLeft);
+    marksLabel.setTooltip ("Whether the mapping differs from the last file saved or loaded, and from what was last "
+                           "sent to the keyboard (Ctrl+Z undoes, Ctrl+Shift+Z redoes)");
+    addAndMakeVisible (marksLabel);
+
+    monitorButton.setClickingTogglesState (true);
+    monitorButton.setColour (juce::TextButton::buttonOnColourId, juce::Colour (0xff6655a8));
+    monitorButton.setTooltip ("Show or hide what the keyboard sends");
+    monitorButton.setWantsKeyboardFocus (false);
+    monitorButton.onClick = [this] { setMonitorShown (monitorButton.getToggleState()); };
+    addAndMakeVisible (monitorButton);
+
+    monitor.onControlTouched = [this] (int controlId) { selectControlById (controlId); };
+    addChildComponent (monitor);
 
     for (auto* child : getChildren())
         if (auto* command = dynamic_cast<CommandButton*> (child))
@@ -110,9 +140,11 @@ ContentComponent::ContentComponent (std::unique_ptr<EditorDialogs> dialogsToUse)
 
     setWantsKeyboardFocus (true);
     setSize (width, height);
+    showMarks();
+    listenToKeyboard();
 
     // Called on whatever thread the port layer learns of a change: only hand it over from there.
-    ordo::midi::ports().setPortListChangedCallback ([this] { triggerAsyncUpdate(); });
+    ports.setPortListChangedCallback ([this] { triggerAsyncUpdate(); });
     // A keyboard already waiting in firmware-upgrade mode is offered once the window shows.
     triggerAsyncUpdate();
 }
@@ -120,7 +152,7 @@ ContentComponent::ContentComponent (std::unique_ptr<EditorDialogs> dialogsToUse)
 ContentComponent::~ContentComponent()
 {
     // Once this returns the port layer no longer calls us; a call already handed over is dropped.
-    ordo::midi::ports().setPortListChangedCallback ({});
+    ports.setPortListChangedCallback ({});
     cancelPendingUpdate();
 
     for (auto* child : surface.getChildren())
@@ -196,6 +228,11 @@ void ContentComponent::resized()
     sendButton.setBounds (449, commandY, 94, 23);
     loadButton.setBounds (555, commandY, 94, 23);
     saveButton.setBounds (661, commandY, 94, 23);
+    monitorButton.setBounds (w - 26 - 94, commandY, 94, 23);
+    marksLabel.setBounds (165, commandY - 4, 172, 31);
+
+    // Over the right end of the surface, below the model box: the controls stay in sight.
+    monitor.setBounds (w - 26 - 330, 50, 330, boxY - 20 - 6 - 50);
 
     surface.setBounds (0, 8 + productLogoHeight, w, getHeight());
 }
@@ -226,6 +263,26 @@ void ContentComponent::mouseDown (const juce::MouseEvent& event)
 
 bool ContentComponent::keyPressed (const juce::KeyPress& key)
 {
+    if (key.getModifiers().isCommandDown())
+    {
+        const auto letter = letterOf (key);
+        if (letter == 'Z' && key.getModifiers().isShiftDown())
+            redoChange();
+        else if (letter == 'Z')
+            undoChange();
+        else if (letter == 'Y')
+            redoChange();
+        else if (letter == 'S')
+            saveFile();
+        else if (letter == 'O')
+            loadFile();
+        else if (key.getKeyCode() == juce::KeyPress::returnKey)
+            sendData();
+        else
+            return false;
+        return true;
+    }
+
     if (isRKey (key))
         resetCurrentMap();
     else if (key.getKeyCode() == juce::KeyPress::F1Key)

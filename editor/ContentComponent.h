@@ -2,11 +2,15 @@
 
 #include "editor/CommandButton.h"
 #include "editor/CtModeComboBox.h"
+#include "editor/DeviceSelectComponent.h"
 #include "editor/EditorBoxes.h"
 #include "editor/EditorDialogs.h"
 #include "editor/MapComboBox.h"
+#include "editor/MidiMonitorView.h"
 #include "editor/MixerSection.h"
 #include "editor/RecoveryOffer.h"
+#include "midi/MidiPortLayer.h"
+#include "model/Karvo.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <memory>
@@ -14,7 +18,8 @@
 /**
     The main editor panel: the surface between two logos, the model and control-mode selectors,
     the four editor boxes of the selected control and the commands. Everything it changes lives
-    in the device link (Karvo) and the parameter block; the panel only routes the user's actions.
+    in the device link (Karvo) it is given, which holds the parameter block; the panel only routes
+    the user's actions. It reaches MIDI through the port layer it is given.
 */
 class ContentComponent : public juce::Component,
                          public juce::Button::Listener,
@@ -22,8 +27,8 @@ class ContentComponent : public juce::Component,
                          private juce::AsyncUpdater
 {
 public:
-    /** With dialogs of the caller's choosing (tests run the panel without a display). */
-    explicit ContentComponent (std::unique_ptr<EditorDialogs> dialogs);
+    /** With dialogs of the caller's choosing (tests run the panel without a display); link and ports outlive it. */
+    ContentComponent (std::unique_ptr<EditorDialogs> dialogs, Karvo& link, ordo::midi::MidiPortLayer& ports);
 
     ~ContentComponent() override;
 
@@ -51,6 +56,13 @@ public:
     void resetCurrentMap();
 
     void openAboutBox();
+
+    /** Ctrl+Z and Ctrl+Shift+Z (or Ctrl+Y): the maps a step back or forward, the panel with them. */
+    void undoChange();
+    void redoChange();
+
+    /** Shows or hides the MIDI monitor (it listens either way). */
+    void setMonitorShown (bool shouldShow);
 
     /** "Firmware Upgrade": the upgrade wizard runs from here, with the current product code. */
     void startFirmwareUpgrade();
@@ -81,6 +93,9 @@ public:
     CommandButton& getLoadButton() noexcept { return loadButton; }
     CommandButton& getSaveButton() noexcept { return saveButton; }
     CommandButton& getUpgradeButton() noexcept { return upgradeButton; }
+    juce::TextButton& getMonitorButton() noexcept { return monitorButton; }
+    MidiMonitorView& getMonitor() noexcept { return monitor; }
+    juce::Label& getMarksLabel() noexcept { return marksLabel; }
 
     static constexpr int width = 979;
     static constexpr int height = 473;
@@ -93,12 +108,20 @@ private:
     void loadFile();
     void saveFile();
     void applyEdit (MapComboBox& box);
+    DeviceSelectComponent::ChosenPort chosenPort();
+    /** After every action on the maps: it becomes a step of undo, and the marks show where the panel stands. */
+    void changeDone();
+    void showMarks();
+    void listenToKeyboard();
+    void selectControlById (int controlId);
     void showView (const ControlEditorView& view);
     ControlEditorView viewFor (MappableButton& control) const;
     void showModel (int productCode);
     juce::Rectangle<int> makerLogoArea() const;
 
     std::unique_ptr<EditorDialogs> dialogs;
+    Karvo& link;
+    ordo::midi::MidiPortLayer& ports;
 
     juce::Point<float> mousePosition;
     juce::Image makerLogo, productLogo;
@@ -108,6 +131,9 @@ private:
     CtModeComboBox modeBox;
     CommandButton saveButton, loadButton, sendButton, upgradeButton, connectButton;
     MixerSection surface;
+    juce::Label marksLabel;
+    juce::TextButton monitorButton { "MIDI Monitor" };
+    MidiMonitorView monitor { ports, link };
     bool logoHovered = false;
     bool deviceChosenWithConnect = false; // "Connect" confirmed a port: it is not replaced when ports change
     bool modelChosenByUser = false;       // the model box was set by hand: ports plugged in do not change it

@@ -30,17 +30,16 @@ void ContentComponent::comboBoxChanged (juce::ComboBox* box)
 
         modelChosenByUser = true;
         surface.setKeyboardImage (index);
-        if (auto* link = Karvo::getInstance())
-            link->setPid (productCodeOfModel (index));
+        link.setPid (productCodeOfModel (index));
     }
     else if (box == &modeBox)
     {
         if (modeBox.getSelectedItemIndex() < 0)
             return;
 
-        if (auto* link = Karvo::getInstance())
-            link->setCurrentMode (modeBox.getSelectedMode());
+        link.setCurrentMode (modeBox.getSelectedMode());
         refreshSurface();
+        showMarks();
     }
     else if (auto* editorBox = dynamic_cast<MapComboBox*> (box))
     {
@@ -56,33 +55,23 @@ void ContentComponent::applyEdit (MapComboBox& box)
         return;
 
     const auto e = v - 1;
-    const bool keyboard = control->getControlId() == 1;
+    const auto id = control->getControlId();
+    const bool keyboard = id == 1;
 
+    // One call into the device link, which writes the map and the block in one place.
     if (&box == &msgTypeBox)
-    {
-        control->setCurve (e);
-    }
+        link.editControl (id, ControlSetting::curve, e);
     else if (&box == &channelBox)
-    {
-        control->setChannel (v);
-    }
+        link.editControl (id, ControlSetting::channel, v);
     else if (&box == &messageBox)
-    {
-        if (keyboard)
-            control->setOctave (v + 3);
-        else
-            control->setMessageValue (messageBox.getSelectedValue());
-    }
+        link.editControl (id, keyboard ? ControlSetting::octave : ControlSetting::value,
+                          keyboard ? v + 3 : messageBox.getSelectedValue());
     else if (&box == &sustainBox)
-    {
-        if (keyboard)
-            control->setTransposition (e);
-        else if (control->getControlId() == 2)
-            control->setSustainPolarity (e);
-    }
+        link.editControl (id, keyboard ? ControlSetting::transposition : ControlSetting::sustain, e);
 
     // The boxes show what is sent, also where an edit changed nothing (a mode without a map).
     showControlInEditor (*control);
+    changeDone();
 }
 
 //==============================================================================
@@ -114,7 +103,7 @@ void ContentComponent::deselectAllControls()
 
 ControlEditorView ContentComponent::viewFor (MappableButton& control) const
 {
-    return editorViewFor (control.getControlId(), currentControlMode(), parameterBlock());
+    return editorViewFor (control.getControlId(), link.getCurrentMode(), link.getParameterBlock());
 }
 
 void ContentComponent::showControlInEditor (MappableButton& control)
@@ -141,8 +130,8 @@ void ContentComponent::showView (const ControlEditorView& view)
 
 void ContentComponent::refreshSurface()
 {
-    surface.bindControls();
-    modeBox.showMode (currentControlMode());
+    surface.bindControls (link.getCurrentMap());
+    modeBox.showMode (link.getCurrentMode());
 
     if (auto* control = getSelectedControl())
         showControlInEditor (*control);
@@ -150,13 +139,42 @@ void ContentComponent::refreshSurface()
 
 void ContentComponent::resetCurrentMap()
 {
-    if (auto* link = Karvo::getInstance())
-    {
-        const auto map = link->getCurrentMap();
-        if (map.isValid())
-            MappingTree (map).fillDefaults();
-    }
+    link.resetCurrentMap();
     refreshSurface();
+    changeDone();
+}
+
+void ContentComponent::changeDone()
+{
+    link.recordChange();
+    showMarks();
+}
+
+void ContentComponent::showMarks()
+{
+    marksLabel.setText (EditMarks::describe (link.fileMark(), link.keyboardMark()), juce::dontSendNotification);
+}
+
+void ContentComponent::undoChange()
+{
+    if (link.undo())
+        refreshSurface();
+    showMarks();
+}
+
+void ContentComponent::redoChange()
+{
+    if (link.redo())
+        refreshSurface();
+    showMarks();
+}
+
+void ContentComponent::selectControlById (int controlId)
+{
+    for (auto* child : surface.getChildren())
+        if (auto* control = dynamic_cast<MappableButton*> (child))
+            if (control->getControlId() == controlId && control->isEnabled())
+                return selectControl (*control);
 }
 
 //==============================================================================
@@ -170,11 +188,10 @@ void ContentComponent::showModel (int productCode)
 
 void ContentComponent::adoptDetectedProduct()
 {
-    const auto code = productCodeOfPort (selectedDeviceName());
+    const auto code = productCodeOfPort (link.getOutputDeviceName());
     if (modelIndexOf (code) < 0)
         return;
 
-    if (auto* link = Karvo::getInstance())
-        link->setPid (code);
+    link.setPid (code);
     showModel (code);
 }

@@ -2,7 +2,9 @@
 
 #include "editor/ControllerPorts.h"
 #include "editor/DeviceSelectComponent.h"
+#include "midi/MidiPortLayer.h"
 #include "model/Karvo.h"
+#include "model/MappingFile.h"
 #include "upgrader/wizard/FirmwareUpgradeComponent.h"
 
 // The panel's commands: the buttons below the boxes, and what each one asks of the device
@@ -25,38 +27,39 @@ void ContentComponent::buttonClicked (juce::Button* button)
             selectControl (*control);
 }
 
+DeviceSelectComponent::ChosenPort ContentComponent::chosenPort()
+{
+    return { link.getOutputDeviceName(), [this] (const juce::String& name) { link.setOutputDeviceName (name); } };
+}
+
 void ContentComponent::connect()
 {
-    if (selectedDeviceName().isEmpty())
-        selectedDeviceName() = findDefaultDeviceName();
+    if (link.getOutputDeviceName().isEmpty())
+        link.setOutputDeviceName (findDefaultDeviceName (ports.getOutputNames()));
 
-    DeviceSelectComponent chooser;
+    DeviceSelectComponent chooser (ports, chosenPort());
     const auto result = dialogs->runDeviceChooser (chooser, *this);
 
     if (result > 0)
     {
         deviceChosenWithConnect = true;
-        if (auto* link = Karvo::getInstance())
-            link->setOutputDeviceName (chooser.getSelectedName());
+        link.setOutputDeviceName (chooser.getSelectedName());
     }
 
     adoptDetectedProduct();
+    listenToKeyboard();
 }
 
 void ContentComponent::sendData()
 {
-    if (selectedDeviceName().isEmpty())
+    if (link.getOutputDeviceName().isEmpty())
     {
-        selectedDeviceName() = findDefaultDeviceName();
+        link.setOutputDeviceName (findDefaultDeviceName (ports.getOutputNames()));
         adoptDetectedProduct();
     }
 
-    auto result = juce::Result::fail ("No device selected");
-    if (auto* link = Karvo::getInstance())
-    {
-        link->setOutputDeviceName (selectedDeviceName());
-        result = link->sendMapping();
-    }
+    const auto result = link.sendMapping (link.getOutputDeviceName());
+    showMarks();
 
     dialogs->showWarning ("Send Mapping", result.failed() ? result.getErrorMessage() : juce::String ("Done!"));
 }
@@ -67,22 +70,21 @@ void ContentComponent::loadFile()
     if (file == juce::File())
         return;
 
-    if (auto* link = Karvo::getInstance())
-    {
-        link->loadMapping (file);
-        showModel (link->getPid());
-    }
+    link.loadMapping (file);
+    showModel (link.getPid());
     refreshSurface();
+    showMarks();
 }
 
 void ContentComponent::saveFile()
 {
-    const auto file = dialogs->chooseMappingToSave();
+    // "Load File" lists *.ordo: a name given without an extension would be saved out of its sight.
+    const auto file = withMappingExtension (dialogs->chooseMappingToSave());
     if (file == juce::File())
         return;
 
-    if (auto* link = Karvo::getInstance())
-        link->saveMapping (file);
+    link.saveMapping (file);
+    showMarks();
 }
 
 void ContentComponent::openAboutBox()
@@ -93,6 +95,13 @@ void ContentComponent::openAboutBox()
 void ContentComponent::startFirmwareUpgrade()
 {
     const juce::ScopedValueSetter<bool> busy (upgradeWizardOpen, true);
-    auto* link = Karvo::getInstance();
-    orlo::runWizardDialogModal (link != nullptr ? link->getPid() : orlo::unknownProductCode, this, true, true);
+    orlo::runWizardDialogModal (ports, link.getPid(), this, true, true);
+}
+
+void ContentComponent::setMonitorShown (bool shouldShow)
+{
+    monitorButton.setToggleState (shouldShow, juce::dontSendNotification);
+    monitor.setVisible (shouldShow);
+    if (shouldShow)
+        monitor.toFront (false);
 }

@@ -11,19 +11,20 @@
 
 void ContentComponent::portListChanged()
 {
-    const auto followUp = followConnectedKeyboard ({ selectedDeviceName(), deviceChosenWithConnect, modelChosenByUser },
-                                                   ordo::midi::ports().getOutputNames());
-    selectedDeviceName() = followUp.selectedName;
+    const auto followUp = followConnectedKeyboard (
+        { link.getOutputDeviceName(), deviceChosenWithConnect, modelChosenByUser }, ports.getOutputNames());
+    link.setOutputDeviceName (followUp.selectedName);
     if (followUp.adoptProduct)
         adoptDetectedProduct();
+    listenToKeyboard();
 
     offerRecoveryIfWaiting();
 }
 
 void ContentComponent::offerRecoveryIfWaiting()
 {
-    const auto decision = decideRecoveryOffer (recoveryOfferState, ordo::midi::ports().getInputNames(),
-                                               upgradeWizardOpen || recoveryOfferShowing);
+    const auto decision =
+        decideRecoveryOffer (recoveryOfferState, ports.getInputNames(), upgradeWizardOpen || recoveryOfferShowing);
     recoveryOfferState = decision.next;
     if (! decision.offer)
         return;
@@ -43,6 +44,12 @@ void ContentComponent::offerRecoveryIfWaiting()
 void ContentComponent::finishInterruptedUpgrade()
 {
     const juce::ScopedValueSetter<bool> busy (upgradeWizardOpen, true);
-    auto* link = Karvo::getInstance();
-    dialogs->runRecoveryWizard (link != nullptr ? link->getPid() : orlo::unknownProductCode, *this);
+    dialogs->runRecoveryWizard (link.getPid(), *this);
+}
+
+void ContentComponent::listenToKeyboard()
+{
+    // Empty while the keyboard's port is gone (unplugged, or in firmware-upgrade mode): the
+    // monitor closes the dead port and opens it afresh when it is back.
+    monitor.listenTo (findInputPortNameFor (ports, link.getOutputDeviceName()));
 }

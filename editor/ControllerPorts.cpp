@@ -1,19 +1,11 @@
 #include "editor/ControllerPorts.h"
 
-#include "midi/MidiPortLayer.h"
-
-juce::String& selectedDeviceName()
+juce::String findInputPortNameFor (ordo::midi::MidiPortLayer& ports, const juce::String& outputName)
 {
-    static juce::String name;
-    return name;
-}
-
-juce::StringArray listControllerPorts()
-{
-    return listControllerPorts (ordo::midi::ports().getOutputNames());
-}
-
-juce::String findDefaultDeviceName()
-{
-    return findDefaultDeviceName (ordo::midi::ports().getOutputNames());
+    if (outputName.isEmpty())
+        return {};
+    for (const auto& input : ports.getInputNames())
+        if (ports.getOutputNameFor (input) == outputName)
+            return input;
+    return {};
 }

@@ -1,7 +1,5 @@
 #include "editor/CtModeComboBox.h"
 
-#include "model/Karvo.h"
-
 namespace
 {
 constexpr int numOfferedModes = 4;
@@ -16,8 +14,6 @@ CtModeComboBox::CtModeComboBox()
         if (name.isNotEmpty())
             addItem (juce::String (m + 1) + ") " + name, m + 1);
     }
-
-    showMode (currentControlMode());
 }
 
 void CtModeComboBox::showMode (ControlMode mode)

@@ -8,7 +8,7 @@
 class CtModeComboBox : public juce::ComboBox
 {
 public:
-    /** Fills the entries and selects the device link's current mode, without notification. */
+    /** Fills the entries; the panel then shows the current mode (showMode). */
     CtModeComboBox();
 
     /** Selects the entry of this mode without notification; nothing for a mode the box does not offer. */

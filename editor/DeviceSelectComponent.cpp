@@ -1,30 +1,35 @@
 #include "editor/DeviceSelectComponent.h"
 
 #include "editor/ControllerPorts.h"
-#include "midi/MidiPortLayer.h"
 
 namespace
 {
-orlo::MidiPortChooser::Settings editorChooserSettings()
+orlo::MidiPortChooser::Settings editorChooserSettings (DeviceSelectComponent::ChosenPort chosen)
 {
     orlo::MidiPortChooser::Settings settings;
     settings.confirmText = "Connect";
-    settings.preselect = selectedDeviceName();
+    settings.preselect = chosen.name;
     settings.nameFollowsSelection = false;
-    settings.onConfirm = [] (const juce::String& name) { selectedDeviceName() = name; };
+    settings.onConfirm = [onConnect = std::move (chosen.onConnect)] (const juce::String& name)
+    {
+        if (onConnect)
+            onConnect (name);
+    };
     // With no controller port there is nothing to connect to: the dialog stays open until cancelled.
     settings.mayEndWith = [] (const juce::String& name) { return matchesControllerPortName (name); };
     return settings;
 }
 } // namespace
 
-DeviceSelectComponent::DeviceSelectComponent()
-    : DeviceSelectComponent (listControllerPorts(), ordo::midi::describeUnavailableMidiSystem (ordo::midi::ports()))
+DeviceSelectComponent::DeviceSelectComponent (ordo::midi::MidiPortLayer& ports, ChosenPort chosen)
+    : DeviceSelectComponent (listControllerPorts (ports.getOutputNames()), std::move (chosen),
+                             ordo::midi::describeUnavailableMidiSystem (ports))
 {
 }
 
-DeviceSelectComponent::DeviceSelectComponent (const juce::StringArray& controllerPorts, const juce::String& noticeText)
-    : orlo::MidiPortChooser (controllerPorts, noticeText, editorChooserSettings())
+DeviceSelectComponent::DeviceSelectComponent (const juce::StringArray& controllerPorts, ChosenPort chosen,
+                                              const juce::String& noticeText)
+    : orlo::MidiPortChooser (controllerPorts, noticeText, editorChooserSettings (std::move (chosen)))
 {
     setName ("DeviceSelectComponent");
 }

@@ -9,8 +9,9 @@ namespace
 const juce::String mappingPattern ("*.ordo");
 }
 
-ModalEditorDialogs::ModalEditorDialogs (AboutBoxOpener aboutBoxOpener)
-    : openAbout (std::move (aboutBoxOpener))
+ModalEditorDialogs::ModalEditorDialogs (ordo::midi::MidiPortLayer& portLayer, AboutBoxOpener aboutBoxOpener)
+    : ports (portLayer)
+    , openAbout (std::move (aboutBoxOpener))
 {
 }
 
@@ -60,5 +61,5 @@ void ModalEditorDialogs::offerRecovery (std::function<void (bool accepted)> answ
 
 void ModalEditorDialogs::runRecoveryWizard (int lastKnownProductCode, juce::Component& centreAround)
 {
-    orlo::runRecoveryWizardDialogModal (lastKnownProductCode, &centreAround);
+    orlo::runRecoveryWizardDialogModal (ports, lastKnownProductCode, &centreAround);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "midi/MidiPortLayer.h"
+
 #include <functional>
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -42,7 +44,8 @@ public:
     /** The About box belongs to the application: whoever builds the panel says how to open it. */
     using AboutBoxOpener = std::function<void (juce::Component& centreAround)>;
 
-    explicit ModalEditorDialogs (AboutBoxOpener aboutBoxOpener);
+    /** The recovery wizard reaches MIDI through these ports. */
+    ModalEditorDialogs (ordo::midi::MidiPortLayer& ports, AboutBoxOpener aboutBoxOpener);
 
     void showWarning (const juce::String& title, const juce::String& message) override;
     juce::File chooseMappingToLoad() override;
@@ -53,5 +56,6 @@ public:
     void runRecoveryWizard (int lastKnownProductCode, juce::Component& centreAround) override;
 
 private:
+    ordo::midi::MidiPortLayer& ports;
     AboutBoxOpener openAbout;
 };

@@ -3,9 +3,9 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 /**
-    A selectable control of the surface, bound to one control node of the current map. Each setter
-    writes the node's property; the device link keeps the parameter block, which the editor shows
-    and "Send Data" transmits, in step with the map.
+    A selectable control of the surface, bound to one control node of the current map, which it
+    only reads. An edit goes to the device link (Karvo::editControl), naming this control's id:
+    the link writes the map and keeps the parameter block in step with it.
 */
 class MappableButton : public juce::TextButton
 {
@@ -20,8 +20,8 @@ public:
 
     /**
         Re-points the values at the node of control `id` in the current map, replacing any earlier
-        binding. An invalid node (the map lacks the control, or the mode has no map) leaves the
-        control's edits out of every map.
+        binding. An invalid node (the map lacks the control, or the mode has no map) reads as a
+        control without properties.
     */
     void bindToControl (int id, juce::ValueTree controlNode);
 
@@ -33,21 +33,13 @@ public:
     /** The node's `sustain`, 0 when absent. */
     int getSustainPolarity() const;
 
-    void setChannel (int channel);
-    void setCurve (int curveIndex);
-    void setOctave (int octaveCode);
-    void setTransposition (int listIndex);
-    void setMessageValue (int value);
-    void setSustainPolarity (int polarity);
+    /** Leaves the panel's shortcuts (Ctrl+Return among them) to the panel while a control has the focus. */
+    bool keyPressed (const juce::KeyPress& key) override;
 
 private:
     juce::int32 controlId = -1;
     juce::int32 controlKind = -1;
-    juce::Value type, chan, value, sustain, curve, octave, transposition;
-    bool bound = false;
-
-    /** Stores an edit in the bound node; a control bound to no node keeps its edits out of every map. */
-    void store (juce::Value& property, const juce::var& newValue);
+    juce::Value type, sustain;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MappableButton)
 };

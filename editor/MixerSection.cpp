@@ -1,6 +1,5 @@
 #include "editor/MixerSection.h"
 
-#include "model/Karvo.h"
 #include "model/MappingTree.h"
 #include "resources/Artwork.h"
 
@@ -27,15 +26,17 @@ MixerSection::MixerSection()
     : selectable { &keyboardButton,   &sustainButton,   &expressionButton, &pitchButton,
                    &modulationButton, &knobUpperButton, &knobLowerButton }
 {
+    displayScale = ordo::artwork::mainDisplayScale();
+
     auto place = [this] (juce::Component& c, juce::Rectangle<int> bounds)
     {
         addAndMakeVisible (c);
         placements.add ({ &c, bounds });
     };
 
-    keyboardPicture.setImage (ordo::artwork::get (keyboardPictureNames[0]));
-    knobUpperPicture.setImage (ordo::artwork::get ("knoNor.png"));
-    knobLowerPicture.setImage (ordo::artwork::get ("monNor.png"));
+    keyboardPicture.setImage (ordo::artwork::get (keyboardPictureNames[0], displayScale));
+    knobUpperPicture.setImage (ordo::artwork::get ("knoNor.png", displayScale));
+    knobLowerPicture.setImage (ordo::artwork::get ("monNor.png", displayScale));
 
     place (keyboardPicture, keyboardBounds);
     place (keyboardButton, keyboardBounds);
@@ -76,7 +77,8 @@ MixerSection::MixerSection()
         selectable[(size_t) i]->setTitle (name);
     }
 
-    bindControls();
+    // Bound to no map until the panel binds it to the device link's current one.
+    bindControls ({});
     setSize (600, 400);
 }
 
@@ -124,10 +126,9 @@ void MixerSection::resized()
         p.component->setBounds (p.bounds);
 }
 
-void MixerSection::bindControls()
+void MixerSection::bindControls (const juce::ValueTree& currentMap)
 {
-    const auto* link = Karvo::getInstance();
-    const MappingTree map (link != nullptr ? link->getCurrentMap() : juce::ValueTree());
+    const MappingTree map (currentMap);
     const auto onColour = juce::Colour (MappableButton::selectionColour);
 
     keyboardButton.setControlKind (0);
@@ -163,5 +164,5 @@ void MixerSection::setKeyboardImage (int modelIndex)
         return;
 
     keyboardImageIndex = modelIndex;
-    keyboardPicture.setImage (ordo::artwork::get (keyboardPictureNames[modelIndex]));
+    keyboardPicture.setImage (ordo::artwork::get (keyboardPictureNames[modelIndex], displayScale));
 }

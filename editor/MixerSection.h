@@ -31,8 +31,8 @@ public:
     void resized() override;
     void paint (juce::Graphics&) override {}
 
-    /** Re-binds every selectable control to its node of the device link's current map. */
-    void bindControls();
+    /** Re-binds every selectable control to its node of this map (the device link's current one). */
+    void bindControls (const juce::ValueTree& currentMap);
 
     /** Shows the keyboard of model index 0..4; other indices change nothing. */
     void setKeyboardImage (int modelIndex);
@@ -64,6 +64,9 @@ private:
     std::array<MappableButton*, numSelectableControls> selectable;
     juce::Array<Placed> placements;
     int keyboardImageIndex = 0;
+    // Physical pixels per logical one on the display the editor opens on: the pictures come drawn
+    // for it, so that they stay sharp on a display scaled to twice the size.
+    double displayScale = 1.0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MixerSection)
 };

@@ -2,11 +2,16 @@
 
 #include "upgrader/core/ProductTable.h"
 
+bool isKeyboardWaitingInUpgradeMode (const juce::StringArray& inputNames)
+{
+    for (const auto& name : inputNames)
+        if (orlo::looksLikeUpgradePort (name))
+            return true;
+    return false;
+}
+
 RecoveryOfferDecision decideRecoveryOffer (RecoveryOfferState state, const juce::StringArray& inputNames, bool busy)
 {
-    bool present = false;
-    for (const auto& name : inputNames)
-        present = present || orlo::looksLikeUpgradePort (name);
-
+    const bool present = isKeyboardWaitingInUpgradeMode (inputNames);
     return { present && ! state.bootloaderPortSeen && ! busy, { present } };
 }

@@ -103,7 +103,6 @@ struct ReplayingClock : UpgradeClock
 extern "C" int LLVMFuzzerInitialize (int*, char***)
 {
     ordo::fuzz::startToolkit();
-    windowsVersionIndex() = 7; // the paced transfer, the longer of the two
     return 0;
 }
 
@@ -131,7 +130,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     QuietOwner owner;
     NoPorts noPorts;
     {
-        MidiInputHandler handler (owner, noPorts);
+        MidiInputHandler handler (owner, noPorts, notWindows);
         ExpectedFlags expected;
         for (const auto& message : messages)
         {
@@ -143,7 +142,8 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 
     // A whole transfer whose every wait sees the next of these messages and nothing else.
     {
-        MidiInputHandler handler (owner, noPorts);
+        // The paced transfer (Windows 10), the longer of the two.
+        MidiInputHandler handler (owner, noPorts, 7);
         ReplayingClock clock (messages, handler);
         const auto& flags = handler.replyFlags();
         CountingOutput output;

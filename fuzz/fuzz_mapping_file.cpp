@@ -61,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     file.replaceWithData (data, size);
 
     const auto modesBefore = link.getModesTree().createCopy();
-    const auto blockBefore = parameterBlock();
+    const auto blockBefore = link.getParameterBlock();
     const auto pidBefore = link.getPid();
 
     const auto loaded = link.loadMapping (file);
@@ -71,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
         // A refused file changes nothing.
         ORDO_FUZZ_CHECK (loaded.getErrorMessage() == "Could not load mapping data");
         ORDO_FUZZ_CHECK (link.getModesTree().isEquivalentTo (modesBefore));
-        ORDO_FUZZ_CHECK (parameterBlock() == blockBefore);
+        ORDO_FUZZ_CHECK (link.getParameterBlock() == blockBefore);
         ORDO_FUZZ_CHECK (link.getPid() == pidBefore);
         return 0;
     }
@@ -84,15 +84,15 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
         juce::ignoreUnused (map.getControlById (id)[ids::type].toString(), (int) map.getControlById (id)[ids::chan]);
 
     // What is sent is what the loaded map says.
-    ORDO_FUZZ_CHECK (parameterBlock() == parameterBlockFor (link.getCurrentMap()));
-    checkTransmissionIsAccepted (parameterBlock(), link.getPid(), link.getCurrentMode());
+    ORDO_FUZZ_CHECK (link.getParameterBlock() == parameterBlockFor (link.getCurrentMap()));
+    checkTransmissionIsAccepted (link.getParameterBlock(), link.getPid(), link.getCurrentMode());
 
     // Saved and loaded again without edits: the same map, the same block.
     const auto mapAfterLoad = link.getCurrentMap().createCopy();
-    const auto blockAfterLoad = parameterBlock();
+    const auto blockAfterLoad = link.getParameterBlock();
     ORDO_FUZZ_CHECK (link.saveMapping (savedFile()).wasOk());
     ORDO_FUZZ_CHECK (link.loadMapping (savedFile()).wasOk());
     ORDO_FUZZ_CHECK (link.getCurrentMap().isEquivalentTo (mapAfterLoad));
-    ORDO_FUZZ_CHECK (parameterBlock() == blockAfterLoad);
+    ORDO_FUZZ_CHECK (link.getParameterBlock() == blockAfterLoad);
     return 0;
 }

@@ -37,7 +37,7 @@ extern "C" int LLVMFuzzerInitialize (int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
-    Karvo::deleteInstance(); // the next link opens the file anew
+    ordo::fuzz::endDeviceLink(); // the next link opens the file anew
     const auto file = ordo::settingsFilePath();
     file.replaceWithData (data, size);
     const auto storedBefore = storedModes();
@@ -57,18 +57,18 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
         juce::ignoreUnused (map.getControlById (id)[ids::value].toString());
 
     // What a restart sends is the stored current map.
-    ORDO_FUZZ_CHECK (parameterBlock() == parameterBlockFor (link.getCurrentMap()));
+    ORDO_FUZZ_CHECK (link.getParameterBlock() == parameterBlockFor (link.getCurrentMap()));
 
     ordo::simulator::ErrorLog errors;
     ordo::simulator::TransmissionDecoder decoder (errors);
-    for (const auto& step : mappingTransmission (parameterBlock(), link.getPid(), mode))
+    for (const auto& step : mappingTransmission (link.getParameterBlock(), link.getPid(), mode))
         decoder.feed ({ step.message.getRawData(), step.message.getRawDataSize() });
     ORDO_FUZZ_CHECK (decoder.getCompleteCount() == 1 && errors.getTexts().isEmpty());
 
     // Stored again and read back as the next start would: the same tree.
     const auto held = modes.createCopy();
     link.setSavesSettingsOnDestruction (true);
-    Karvo::deleteInstance();
+    ordo::fuzz::endDeviceLink();
     const auto stored = storedModes();
     ORDO_FUZZ_CHECK (stored != nullptr);
     ORDO_FUZZ_CHECK (ordo::text::treeFromOutsideXml (*stored).isEquivalentTo (held));

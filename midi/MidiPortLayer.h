@@ -108,19 +108,4 @@ std::unique_ptr<MidiPortLayer> makeUnavailableLayer (const juce::String& reason)
 */
 juce::String describeUnavailableMidiSystem (MidiPortLayer& layer);
 
-/** Makes the process-wide port layer when it is first needed. */
-using PortLayerFactory = std::unique_ptr<MidiPortLayer> (*)();
-
-/**
-    Chooses how the process-wide port layer is made. The programs set it in main, before the
-    first use; this layer knows none of its backends. Without a factory the layer has no ports.
-*/
-void setPortLayerFactory (PortLayerFactory factory);
-
-/** The process-wide port layer, made by the factory on first use. */
-MidiPortLayer& ports();
-
-/** Replaces the process-wide port layer (tests, the demo); nullptr goes back to the factory's. */
-void setPortLayer (std::unique_ptr<MidiPortLayer> layer);
-
 } // namespace ordo::midi

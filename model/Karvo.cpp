@@ -3,44 +3,32 @@
 #include "midi/MidiPortLayer.h"
 #include "model/Identifiers.h"
 #include "model/MappingFile.h"
+#include "model/MappingHistory.h"
 #include "model/MappingTransmission.h"
 #include "model/MappingTree.h"
 #include "model/ParameterBlock.h"
 #include "model/SettingsStore.h"
 #include "model/Sleeper.h"
 
-#include <mutex>
-
 namespace
 {
 constexpr int initialProductCode = 141;
-
-/** The one instance. Recursive, so that a constructor asking for the instance gets none instead of a deadlock. */
-struct InstanceHolder
-{
-    std::recursive_mutex mutex;
-    Karvo* instance = nullptr;
-    bool creating = false;
-    bool deleted = false;
-};
-
-InstanceHolder& holder()
-{
-    static InstanceHolder h;
-    return h;
-}
 } // namespace
 
 //==============================================================================
 class Karvo::Impl : private juce::ValueTree::Listener
 {
 public:
-    Impl()
+    Impl (ordo::midi::MidiPortLayer& portLayer, ordo::Sleeper& sleeperToUse, ordo::SettingsStore& store)
+        : ports (portLayer)
+        , pause (sleeperToUse)
+        , settings (store)
     {
         for (auto m : { ControlMode::nuendo, ControlMode::cubase, ControlMode::logic, ControlMode::samplitude })
             modesTree.appendChild (MappingTree (m).getTree(), nullptr);
         modesTree.addListener (this);
         setCurrentMode (ControlMode::nuendo);
+        history.reset (modesTree);
     }
 
     ~Impl() override { modesTree.removeListener (this); }
@@ -69,12 +57,22 @@ public:
         start), so what the editor shows from the block, what is sent and what is saved never
         drift apart. A mode without a map gives the built-in bytes.
     */
-    void followCurrentMap() { parameterBlock() = parameterBlockFor (currentMap); }
+    void followCurrentMap() { block = parameterBlockFor (currentMap); }
 
     void setPid (int productCode)
     {
         pid = productCode;
         modesTree.setProperty (ids::pid, productCode, nullptr);
+    }
+
+    /** Restores a step of the history; an invalid step (none to go to) changes nothing. */
+    bool restore (const juce::ValueTree& step)
+    {
+        if (! step.isValid())
+            return false;
+        MappingHistory::restoreInto (modesTree, step);
+        setCurrentMode (parseModeKey (modesTree[ids::current].toString()));
+        return true;
     }
 
     /** A tree without a product code leaves the one we have: zero would name no controller at all. */
@@ -84,13 +82,18 @@ public:
             setPid (static_cast<int> (tree[ids::pid]));
     }
 
-    ordo::SettingsStore settings;
+    ordo::midi::MidiPortLayer& ports;
+    ordo::Sleeper& pause;
+    ordo::SettingsStore& settings;
+    ParameterBlock block;
     juce::String outputDeviceName;
     int pid = initialProductCode;
     juce::ValueTree modesTree { ids::modes };
     juce::ValueTree currentMap;
     ControlMode currentMode = ControlMode::cubase;
     bool savesSettingsOnDestruction = true;
+    MappingHistory history;
+    EditMarks marks;
 
 private:
     void changed()
@@ -110,8 +113,8 @@ private:
 };
 
 //==============================================================================
-Karvo::Karvo()
-    : impl (std::make_unique<Impl>())
+Karvo::Karvo (ordo::midi::MidiPortLayer& ports, ordo::Sleeper& sleeper, ordo::SettingsStore& settings)
+    : impl (std::make_unique<Impl> (ports, sleeper, settings))
 {
 }
 
@@ -119,45 +122,6 @@ Karvo::~Karvo()
 {
     if (impl->savesSettingsOnDestruction)
         saveSettings();
-    impl = nullptr;
-
-    auto& h = holder();
-    const std::lock_guard<std::recursive_mutex> lock (h.mutex);
-    if (h.instance == this)
-        h.instance = nullptr;
-}
-
-Karvo* Karvo::getInstance()
-{
-    auto& h = holder();
-    const std::lock_guard<std::recursive_mutex> lock (h.mutex);
-    if (h.instance == nullptr && ! h.creating && ! h.deleted)
-    {
-        h.creating = true;
-        h.instance = new Karvo();
-        h.creating = false;
-    }
-    return h.creating ? nullptr : h.instance;
-}
-
-void Karvo::deleteInstance()
-{
-    Karvo* doomed = nullptr;
-    {
-        auto& h = holder();
-        const std::lock_guard<std::recursive_mutex> lock (h.mutex);
-        doomed = h.instance;
-        h.instance = nullptr;
-        h.deleted = true;
-    }
-    delete doomed;
-}
-
-void Karvo::allowNewInstanceForTesting()
-{
-    auto& h = holder();
-    const std::lock_guard<std::recursive_mutex> lock (h.mutex);
-    h.deleted = false;
 }
 
 juce::ValueTree Karvo::getCurrentMap() const
@@ -173,6 +137,7 @@ ControlMode Karvo::getCurrentMode() const
 void Karvo::setCurrentMode (ControlMode m)
 {
     impl->setCurrentMode (m);
+    recordChange();
 }
 int Karvo::getPid() const
 {
@@ -190,6 +155,10 @@ juce::String Karvo::getOutputDeviceName() const
 {
     return impl->outputDeviceName;
 }
+const ParameterBlock& Karvo::getParameterBlock() const
+{
+    return impl->block;
+}
 juce::ValueTree Karvo::getModesTree() const
 {
     return impl->modesTree;
@@ -200,6 +169,48 @@ void Karvo::setSavesSettingsOnDestruction (bool shouldSave)
 }
 
 //==============================================================================
+void Karvo::editControl (int controlId, ControlSetting setting, int value)
+{
+    auto control = MappingTree (impl->currentMap).getControlById (controlId);
+    if (! control.isValid())
+        return; // a mode without a map, or a map without the control: the edit reaches no map
+
+    const bool keyboard = controlId == 1;
+    switch (setting)
+    {
+        case ControlSetting::channel:
+            control.setProperty (ids::chan, value, nullptr);
+            break;
+        case ControlSetting::curve:
+            if (keyboard)
+                control.setProperty (ids::curve, value, nullptr);
+            break;
+        case ControlSetting::octave:
+            if (keyboard)
+                control.setProperty (ids::octave, value, nullptr);
+            break;
+        case ControlSetting::transposition:
+            // The stored code counts from the fourth entry of the list.
+            if (keyboard)
+                control.setProperty (ids::transposition, value + 4, nullptr);
+            break;
+        case ControlSetting::value:
+            if (! keyboard)
+                control.setProperty (ids::value, value, nullptr);
+            break;
+        case ControlSetting::sustain:
+            if (controlId == 2)
+                control.setProperty (ids::sustain, value, nullptr);
+            break;
+    }
+}
+
+void Karvo::resetCurrentMap()
+{
+    if (impl->currentMap.isValid())
+        MappingTree (impl->currentMap).fillDefaults();
+}
+
 juce::Result Karvo::loadMapping (const juce::File& file)
 {
     auto loaded = readMappingFile (file);
@@ -220,6 +231,8 @@ juce::Result Karvo::loadMapping (const juce::File& file)
 
     impl->setCurrentMode (m);
     impl->adoptPidOf (modes);
+    recordChange();
+    impl->marks.savedOrLoaded (impl->currentMap);
     return juce::Result::ok();
 }
 
@@ -230,17 +243,17 @@ juce::Result Karvo::saveMapping (const juce::File& file)
         return juce::Result::fail ("Could not save current mapping to disk");
     if (! writeMappingFile (*xml, file))
         return juce::Result::fail ("Failed to write mapping file");
+    impl->marks.savedOrLoaded (impl->currentMap);
     return juce::Result::ok();
 }
 
-juce::Result Karvo::sendMapping()
+juce::Result Karvo::sendMapping (const juce::String& name)
 {
     // Without a MIDI system, "no device" would send the musician looking for the wrong fault.
-    auto& layer = ordo::midi::ports();
+    auto& layer = impl->ports;
     if (const auto unavailable = ordo::midi::describeUnavailableMidiSystem (layer); unavailable.isNotEmpty())
         return juce::Result::fail (unavailable);
 
-    const auto& name = impl->outputDeviceName;
     if (name.isEmpty())
         return juce::Result::fail ("No device selected");
 
@@ -252,9 +265,9 @@ juce::Result Karvo::sendMapping()
     if (output == nullptr)
         return juce::Result::fail (name + ": could not open device");
 
-    auto& pause = ordo::sleeper();
+    auto& pause = impl->pause;
     juce::MidiBuffer buffer;
-    for (const auto& step : mappingTransmission (parameterBlock(), impl->pid, getCurrentMode()))
+    for (const auto& step : mappingTransmission (impl->block, impl->pid, getCurrentMode()))
     {
         if (step.send == TransmissionStep::Send::asBlock)
         {
@@ -270,7 +283,46 @@ juce::Result Karvo::sendMapping()
         if (step.pauseAfterMs > 0)
             pause.sleepMilliseconds (step.pauseAfterMs);
     }
+    impl->marks.sent (impl->currentMap);
     return juce::Result::ok();
+}
+
+//==============================================================================
+void Karvo::recordChange()
+{
+    impl->history.record (impl->modesTree);
+}
+
+bool Karvo::undo()
+{
+    // A change that no action recorded yet is a step of its own: undo takes that back first.
+    recordChange();
+    return impl->restore (impl->history.undo());
+}
+
+bool Karvo::redo()
+{
+    return impl->restore (impl->history.redo());
+}
+
+bool Karvo::canUndo() const
+{
+    return impl->history.canUndo();
+}
+
+bool Karvo::canRedo() const
+{
+    return impl->history.canRedo();
+}
+
+EditMarks::Mark Karvo::fileMark() const
+{
+    return impl->marks.fileMark (impl->currentMap);
+}
+
+EditMarks::Mark Karvo::keyboardMark() const
+{
+    return impl->marks.keyboardMark (impl->currentMap);
 }
 
 //==============================================================================
@@ -283,17 +335,12 @@ void Karvo::loadSettings()
         impl->adoptPidOf (tree);
     }
 
+    // What was stored is where undo stops: the maps of an earlier run are not this run's edits.
+    impl->history.reset (impl->modesTree);
     impl->storeEveryChange();
 }
 
 void Karvo::saveSettings()
 {
     impl->storeModes();
-}
-
-ControlMode currentControlMode()
-{
-    auto& h = holder();
-    const std::lock_guard<std::recursive_mutex> lock (h.mutex);
-    return h.instance != nullptr ? h.instance->getCurrentMode() : ControlMode::cubase;
 }

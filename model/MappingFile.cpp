@@ -31,3 +31,10 @@ bool writeMappingFile (const juce::XmlElement& map, const juce::File& file)
     format.lineWrapLength = 60;
     return map.writeTo (file, format);
 }
+
+juce::File withMappingExtension (const juce::File& chosen)
+{
+    if (chosen == juce::File() || chosen.getFileExtension().isNotEmpty())
+        return chosen;
+    return chosen.withFileExtension ("ordo");
+}

@@ -9,3 +9,9 @@ std::optional<juce::ValueTree> readMappingFile (const juce::File& file);
 
 /** Writes a `map` node as UTF-8 XML; false when the file could not be written. */
 bool writeMappingFile (const juce::XmlElement& map, const juce::File& file);
+
+/**
+    The file a mapping is saved to: a chosen name without an extension gets ".ordo", so that
+    "Load File", which lists *.ordo, finds it again. A name with an extension keeps it.
+*/
+juce::File withMappingExtension (const juce::File& chosen);

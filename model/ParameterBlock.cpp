@@ -129,9 +129,3 @@ ParameterBlock parameterBlockFor (const juce::ValueTree& map)
         block.applyMap (map);
     return block;
 }
-
-ParameterBlock& parameterBlock()
-{
-    static ParameterBlock block;
-    return block;
-}

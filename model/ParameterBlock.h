@@ -45,10 +45,3 @@ public:
     invalid node) gives the built-in bytes.
 */
 ParameterBlock parameterBlockFor (const juce::ValueTree& map);
-
-/**
-    The process-wide block, all zero bytes until the device link first sets it. The device link
-    keeps it equal to parameterBlockFor (its current map); everyone else only reads it. Message
-    thread only.
-*/
-ParameterBlock& parameterBlock();

@@ -34,24 +34,12 @@ namespace
 #endif
         }
     };
-
-    std::unique_ptr<Sleeper>& replacementSleeper()
-    {
-        static std::unique_ptr<Sleeper> replacement;
-        return replacement;
-    }
 } // namespace
 
-Sleeper& sleeper()
+Sleeper& threadSleeper()
 {
     static ThreadSleeper real;
-    auto& replacement = replacementSleeper();
-    return replacement != nullptr ? *replacement : static_cast<Sleeper&> (real);
-}
-
-void setSleeper (std::unique_ptr<Sleeper> replacement)
-{
-    replacementSleeper() = std::move (replacement);
+    return real;
 }
 
 } // namespace ordo

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <memory>
-
 namespace ordo
 {
 
@@ -13,10 +11,7 @@ public:
     virtual void sleepMilliseconds (int milliseconds) = 0;
 };
 
-/** The process-wide sleeper: the thread's real sleep unless replaced. */
-Sleeper& sleeper();
-
-/** Replaces the process-wide sleeper; nullptr goes back to the real one. */
-void setSleeper (std::unique_ptr<Sleeper> replacement);
+/** The calling thread's real sleep; it holds no state. */
+Sleeper& threadSleeper();
 
 } // namespace ordo

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "midi/JackClient.h"
 #include "midi/MessageRing.h"
 #include "midi/RealtimeSignal.h"
+#include "midi/jack/JackClient.h"
 #include "simulator/SimulatedController.h"
 #include "simulator/VirtualSetup.h"
 

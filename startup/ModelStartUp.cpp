@@ -1,30 +1,64 @@
 #include "startup/ModelStartUp.h"
 
-#include "midi/MidiPortLayer.h"
-#include "model/Karvo.h"
 #include "model/LabelTables.h"
 
 namespace ordo::startup
 {
 
-std::unique_ptr<MappingTree> startModel (StartUpChoices choices)
+ProgramContext::ProgramContext (PortLayerMaker maker, StartUpChoices startUpChoices, Sleeper& sleeperToUse)
+    : makePorts (std::move (maker))
+    , choices (startUpChoices)
+    , sleeper (sleeperToUse)
 {
-    fillProgramAndPitchLabels();
+}
 
-    if (choices.readPortListsFirst)
+ProgramContext::ProgramContext (std::unique_ptr<midi::MidiPortLayer> ports, StartUpChoices startUpChoices,
+                                Sleeper& sleeperToUse)
+    : choices (startUpChoices)
+    , sleeper (sleeperToUse)
+    , portLayer (std::move (ports))
+{
+}
+
+ProgramContext::~ProgramContext()
+{
+    stopModel();
+    portLayer = nullptr;
+}
+
+midi::MidiPortLayer& ProgramContext::ports()
+{
+    if (portLayer == nullptr)
+        portLayer = makePorts();
+    return *portLayer;
+}
+
+Karvo& ProgramContext::link()
+{
+    if (deviceLink == nullptr)
     {
-        midi::ports().getInputNames();
-        midi::ports().getOutputNames();
-    }
+        fillProgramAndPitchLabels();
 
-    auto startUpMap = std::make_unique<MappingTree> (ControlMode::cubase);
+        if (choices.readPortListsFirst)
+        {
+            ports().getInputNames();
+            ports().getOutputNames();
+        }
 
-    if (auto* link = Karvo::getInstance())
-    {
-        link->setSavesSettingsOnDestruction (choices.writeSettingsAtExit);
-        link->loadSettings();
+        startUpMap = std::make_unique<MappingTree> (ControlMode::cubase);
+        settings = std::make_unique<SettingsStore>();
+        deviceLink = std::make_unique<Karvo> (ports(), sleeper, *settings);
+        deviceLink->setSavesSettingsOnDestruction (choices.writeSettingsAtExit);
+        deviceLink->loadSettings();
     }
-    return startUpMap;
+    return *deviceLink;
+}
+
+void ProgramContext::stopModel()
+{
+    deviceLink = nullptr;
+    settings = nullptr;
+    startUpMap = nullptr;
 }
 
 } // namespace ordo::startup

@@ -1,7 +1,12 @@
 #pragma once
 
+#include "midi/MidiPortLayer.h"
+#include "model/Karvo.h"
 #include "model/MappingTree.h"
+#include "model/SettingsStore.h"
+#include "model/Sleeper.h"
 
+#include <functional>
 #include <memory>
 
 namespace ordo::startup
@@ -19,15 +24,51 @@ struct StartUpChoices
 };
 
 /**
-    The model's start-up, shared by the window program, the command-line tool, the tests and the
-    benchmark, so that the parameter block holds the same bytes in each. In this order: the
-    "program" and "pitch" value labels; the port lists, when asked; the start-up map for Cubase;
-    then the device link, with the stored settings read in. From then on the parameter block is
-    the device link's current map: after a restart it holds the stored mapping.
+    What one run of a program shares: its port layer, its settings store and its device link.
+    Each program (the window program, the command-line tool, vint-ordo-sim's host, the tests and
+    the benchmarks) builds one and hands its parts down; nothing below reaches them any other way.
 
-    Returns the start-up map, which the caller keeps for as long as it runs. The device link is
-    Karvo::getInstance() afterwards (nullptr once it has been deleted).
+    The port layer is made when first asked for, and the model started when the device link is
+    first asked for, so that a command needing neither touches neither. The model's start, in this
+    order: the "program" and "pitch" value labels; the port lists, when asked; the start-up map
+    for Cubase; the settings store; then the device link over these ports and this sleeper, with
+    the stored settings read in. From then on the parameter block is the device link's current
+    map: after a restart it holds the stored mapping.
 */
-std::unique_ptr<MappingTree> startModel (StartUpChoices choices = {});
+class ProgramContext
+{
+public:
+    using PortLayerMaker = std::function<std::unique_ptr<midi::MidiPortLayer>()>;
+
+    explicit ProgramContext (PortLayerMaker makePorts, StartUpChoices choices = {}, Sleeper& sleeper = threadSleeper());
+
+    /** Over a port layer made already. */
+    explicit ProgramContext (std::unique_ptr<midi::MidiPortLayer> ports, StartUpChoices choices = {},
+                             Sleeper& sleeper = threadSleeper());
+
+    /** The device link goes first (it saves the settings), then the store (it writes them), then the ports. */
+    ~ProgramContext();
+
+    midi::MidiPortLayer& ports();
+
+    /** The device link, the model started on first use. */
+    Karvo& link();
+
+    const MappingTree* getStartUpMap() const { return startUpMap.get(); }
+
+    /** Ends the model as the program's shut-down does (the settings are written); the next link() starts it again. */
+    void stopModel();
+
+private:
+    PortLayerMaker makePorts;
+    const StartUpChoices choices;
+    Sleeper& sleeper;
+    std::unique_ptr<midi::MidiPortLayer> portLayer;
+    std::unique_ptr<MappingTree> startUpMap;
+    std::unique_ptr<SettingsStore> settings;
+    std::unique_ptr<Karvo> deviceLink;
+
+    JUCE_DECLARE_NON_COPYABLE (ProgramContext)
+};
 
 } // namespace ordo::startup

@@ -3,7 +3,7 @@
 #include "midi/CapturingPortLayer.h"
 #include "midi/JuceMidiBackend.h"
 #if ORDO_WITH_JACK
-#include "midi/JackMidiBackend.h"
+#include "midi/jack/JackMidiBackend.h"
 #endif
 #include "simulator/VirtualMidiBackend.h"
 
@@ -29,11 +29,6 @@ std::unique_ptr<midi::MidiPortLayer> createPortLayerFromEnvironment()
     if (capture != juce::File())
         layer = std::make_unique<midi::CapturingPortLayer> (std::move (layer), capture);
     return layer;
-}
-
-void choosePortLayerFromEnvironment()
-{
-    midi::setPortLayerFactory (&createPortLayerFromEnvironment);
 }
 
 } // namespace ordo::startup

@@ -12,7 +12,4 @@ namespace ordo::startup
 */
 std::unique_ptr<midi::MidiPortLayer> createPortLayerFromEnvironment();
 
-/** Makes createPortLayerFromEnvironment the process-wide port layer's factory. */
-void choosePortLayerFromEnvironment();
-
 } // namespace ordo::startup

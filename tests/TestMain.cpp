@@ -1,5 +1,3 @@
-#include "startup/PortLayerChoice.h"
-
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
 
@@ -16,6 +14,5 @@ int main (int argc, char** argv)
 {
     ::testing::InitGoogleTest (&argc, argv);
     juce::ScopedJuceInitialiser_GUI juce;
-    ordo::startup::choosePortLayerFromEnvironment();
     return RUN_ALL_TESTS();
 }

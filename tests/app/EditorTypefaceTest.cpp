@@ -5,20 +5,53 @@
 #include <unistd.h>
 
 #if defined(__linux__)
-TEST (EditorTypeface, TheFontSearchIsTheTypefacesFolderUnlessTheUserChoseFolders)
+TEST (EditorTypeface, TheFontSearchFindsNothingUnlessTheUserChoseFolders)
 {
     ::unsetenv ("JUCE_FONT_PATH");
-    ordo::limitFontSearchToEditorTypeface();
+    ordo::skipFontSearch();
     const char* chosen = std::getenv ("JUCE_FONT_PATH");
-    if (::access ("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", R_OK) == 0)
-    {
-        ASSERT_NE (chosen, nullptr);
-        EXPECT_STREQ (chosen, "/usr/share/fonts/truetype/dejavu");
-    }
+    ASSERT_NE (chosen, nullptr);
+    EXPECT_FALSE (juce::File (chosen).exists());
 
     ::setenv ("JUCE_FONT_PATH", "/home/someone/fonts", 1);
-    ordo::limitFontSearchToEditorTypeface();
+    ordo::skipFontSearch();
     EXPECT_STREQ (std::getenv ("JUCE_FONT_PATH"), "/home/someone/fonts");
     ::unsetenv ("JUCE_FONT_PATH");
 }
 #endif
+
+TEST (EditorTypeface, EveryTextIsDrawnInTheBuiltInTypefaceBoldWhereAsked)
+{
+    ordo::EditorLookAndFeel lookAndFeel;
+    struct Case
+    {
+        juce::Font font;
+        const char* style;
+    };
+    const Case cases[] = {
+        { juce::Font (15.0f), "Book" },
+        { juce::Font (15.0f, juce::Font::bold), "Bold" },
+        { juce::Font (15.0f, juce::Font::italic), "Book" },
+        { juce::Font (15.0f, juce::Font::plain).withTypefaceStyle ("Regular"), "Book" },
+        { juce::Font (juce::Font::getDefaultSansSerifFontName(), 50.0f, juce::Font::plain).withTypefaceStyle ("Bold"),
+          "Bold" },
+        { juce::Font ("Some Font Nobody Has", 12.0f, juce::Font::plain), "Book" },
+        { juce::Font (juce::Font::getDefaultMonospacedFontName(), 12.0f, juce::Font::bold), "Bold" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.font.toString());
+        const auto typeface = lookAndFeel.getTypefaceForFont (c.font);
+        ASSERT_NE (typeface, nullptr);
+        EXPECT_EQ (typeface->getName(), "DejaVu Sans");
+        EXPECT_EQ (typeface->getStyle(), c.style);
+        // Glyphs come out of it: a typeface that parsed as empty would draw nothing, silently.
+        juce::Array<int> glyphs;
+        juce::Array<float> offsets;
+        typeface->getGlyphPositions ("A", glyphs, offsets);
+        ASSERT_EQ (glyphs.size(), 1);
+        juce::Path outline;
+        typeface->getOutlineForGlyph (glyphs[0], outline);
+        EXPECT_FALSE (outline.isEmpty());
+    }
+}

@@ -22,7 +22,7 @@ TEST_F (QuitRequest, TheMainWindowWaitsForARunningUpgradeStepBeforeQuitting)
 {
     ORDO_REQUIRE_DISPLAY();
     MainApp app;
-    MainApp::MainWindow window ("Tastrobox Vint Ordo V1.18");
+    MainApp::MainWindow window ("Tastrobox Vint Ordo V1.18", *context);
     ASSERT_NE (window.getPeer(), nullptr);
 
     {
@@ -43,7 +43,7 @@ TEST_F (QuitRequest, WithoutARunningStepTheCloseBoxQuitsAtOnce)
 {
     ORDO_REQUIRE_DISPLAY();
     MainApp app;
-    MainApp::MainWindow window ("Tastrobox Vint Ordo V1.18");
+    MainApp::MainWindow window ("Tastrobox Vint Ordo V1.18", *context);
     ASSERT_NE (window.getPeer(), nullptr);
     juce::MessageManager::getInstance()->runDispatchLoopUntil (300); // the window settles (size pins)
 

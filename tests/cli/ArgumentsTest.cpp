@@ -1,5 +1,6 @@
 #include "cli/Arguments.h"
 #include "cli/CommandLineTool.h"
+#include "cli/ToolContext.h"
 
 #include <gtest/gtest.h>
 
@@ -59,8 +60,9 @@ TEST (CliArguments, Integers)
 
 TEST (CliArguments, UsageErrorsGiveStatusTwo)
 {
-    EXPECT_EQ (ordo::cli::run ({}), 2);
-    EXPECT_EQ (ordo::cli::run ({ "frobnicate" }), 2);
-    EXPECT_EQ (ordo::cli::run ({ "send", "map.ordo" }), 2); // --port (or --all) is required
-    EXPECT_EQ (ordo::cli::run ({ "ports", "extra" }), 2);
+    ordo::test::ToolContext tool;
+    EXPECT_EQ (ordo::cli::run ({}, tool.forRun()), 2);
+    EXPECT_EQ (ordo::cli::run ({ "frobnicate" }, tool.forRun()), 2);
+    EXPECT_EQ (ordo::cli::run ({ "send", "map.ordo" }, tool.forRun()), 2); // --port (or --all) is required
+    EXPECT_EQ (ordo::cli::run ({ "ports", "extra" }, tool.forRun()), 2);
 }

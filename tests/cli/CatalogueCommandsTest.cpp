@@ -1,4 +1,5 @@
 #include "cli/CommandLineTool.h"
+#include "cli/ToolContext.h"
 #include "upgrader/catalogue/CatalogueServerFixture.h"
 #include "upgrader/catalogue/FirmwareCatalogueClient.h"
 
@@ -8,20 +9,12 @@ using namespace ordo::test;
 
 namespace
 {
-struct Run
-{
-    int status;
-    std::string out, err;
-};
+using Run = ToolOutput;
 
 Run runTool (const juce::StringArray& args)
 {
-    ::testing::internal::CaptureStdout();
-    ::testing::internal::CaptureStderr();
-    const int status = ordo::cli::run (args);
-    auto out = ::testing::internal::GetCapturedStdout();
-    auto err = ::testing::internal::GetCapturedStderr();
-    return { status, out, err };
+    ToolContext tool;
+    return runToolCapturing (args, tool);
 }
 } // namespace
 

@@ -1,4 +1,5 @@
 #include "cli/CommandLineTool.h"
+#include "cli/ToolContext.h"
 #include "midi/MidiPortLayer.h"
 #include "model/Karvo.h"
 #include "model/ParameterBlock.h"
@@ -19,21 +20,11 @@
 
 namespace
 {
-struct Output
-{
-    int status;
-    std::string out, err;
-};
+using Output = ordo::test::ToolOutput;
 
-Output runTool (const juce::StringArray& args)
+Output runToolWith (const juce::StringArray& args, ordo::test::ToolContext& tool)
 {
-    testing::internal::CaptureStdout();
-    testing::internal::CaptureStderr();
-    const int status = ordo::cli::run (args);
-    std::cout.flush();
-    std::cerr.flush();
-    auto out = testing::internal::GetCapturedStdout();
-    return { status, out, testing::internal::GetCapturedStderr() };
+    return ordo::test::runToolCapturing (args, tool);
 }
 
 // Logic is the current mode: its keys on channel 3, its sustain pedal controller 65 on channel 2.
@@ -57,13 +48,14 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE (settings.isReady());
-        Karvo::allowNewInstanceForTesting();
         auto layer = std::make_unique<ordo::midi::VirtualMidiBackend> (ordo::midi::VirtualSetup {});
         keyboard = layer.get();
-        ordo::midi::setPortLayer (std::move (layer));
+        tool.usePorts (std::move (layer));
     }
 
-    void TearDown() override { ordo::midi::setPortLayer (nullptr); }
+    void TearDown() override { tool.usePorts (nullptr); }
+
+    Output runTool (const juce::StringArray& args) { return runToolWith (args, tool); }
 
     /** Waits on another thread until the monitor listens, then does what the test asks. */
     std::thread onceListening (std::function<void()> action)
@@ -79,6 +71,7 @@ protected:
 
     ordo::test::PrivateSettingsFolder settings { "ordo-monitor-test-" };
     ordo::midi::VirtualMidiBackend* keyboard = nullptr;
+    ordo::test::ToolContext tool;
 };
 
 TEST_F (MonitorCommand, NamesWhatTheKeyboardPlaysByTheStoredCurrentMap)
@@ -171,7 +164,6 @@ TEST_F (MonitorCommand, UsageErrorsAndFailures)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.args.joinIntoString (" "));
-        Karvo::allowNewInstanceForTesting();
         const auto result = runTool (c.args);
         EXPECT_EQ (result.status, c.status);
         EXPECT_EQ (result.out, "");
@@ -181,7 +173,7 @@ TEST_F (MonitorCommand, UsageErrorsAndFailures)
     auto layer =
         std::make_unique<ordo::test::FakePortLayer> (juce::StringArray { "Tastrobox 5 Vint" }, juce::StringArray {});
     layer->availability = juce::Result::fail ("the JACK server is not running");
-    ordo::midi::setPortLayer (std::move (layer));
+    tool.usePorts (std::move (layer));
     const auto missing = runTool ({ "monitor", "--port", "Tastrobox 5 Vint", "--seconds", "0" });
     EXPECT_EQ (missing.status, 1);
     EXPECT_EQ (missing.err, "No MIDI system: the JACK server is not running\n");

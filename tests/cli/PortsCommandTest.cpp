@@ -1,26 +1,23 @@
 #include "cli/CommandLineTool.h"
 #include "cli/Commands.h"
+#include "cli/ToolContext.h"
 #include "support/FakePortLayer.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
-struct Output
+using Output = ordo::test::ToolOutput;
+
+Output runTool (const juce::StringArray& args, ordo::test::ToolContext& tool)
 {
-    int status;
-    std::string out, err;
-};
+    return ordo::test::runToolCapturing (args, tool);
+}
 
 Output runTool (const juce::StringArray& args)
 {
-    testing::internal::CaptureStdout();
-    testing::internal::CaptureStderr();
-    const int status = ordo::cli::run (args);
-    std::cout.flush();
-    std::cerr.flush();
-    auto out = testing::internal::GetCapturedStdout();
-    return { status, out, testing::internal::GetCapturedStderr() };
+    ordo::test::ToolContext tool;
+    return runTool (args, tool);
 }
 } // namespace
 
@@ -29,20 +26,19 @@ TEST (PortsCommand, ListsThePortsOrNamesTheMissingMidiSystem)
     auto layer = std::make_unique<ordo::test::FakePortLayer> (juce::StringArray { "Tastrobox 5 Vint" },
                                                               juce::StringArray { "Tastrobox 5 Vint", "Synth" });
     auto* fake = layer.get();
-    ordo::midi::setPortLayer (std::move (layer));
+    ordo::test::ToolContext tool;
+    tool.usePorts (std::move (layer));
 
-    auto listed = runTool ({ "ports" });
+    auto listed = runTool ({ "ports" }, tool);
     EXPECT_EQ (listed.status, 0);
     EXPECT_EQ (listed.out, "in\tTastrobox 5 Vint\nout\tTastrobox 5 Vint\nout\tSynth\n");
     EXPECT_EQ (listed.err, "");
 
     fake->availability = juce::Result::fail ("the ALSA sequencer /dev/snd/seq is missing");
-    auto missing = runTool ({ "ports" });
+    auto missing = runTool ({ "ports" }, tool);
     EXPECT_EQ (missing.status, 1);
     EXPECT_EQ (missing.out, "");
     EXPECT_EQ (missing.err, "No MIDI system: the ALSA sequencer /dev/snd/seq is missing\n");
-
-    ordo::midi::setPortLayer (nullptr);
 }
 
 TEST (CommandLineTool, HelpAndVersionAnswerOnStandardOutputAndAnUnknownCommandIsNamed)

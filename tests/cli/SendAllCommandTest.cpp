@@ -1,4 +1,5 @@
 #include "cli/CommandLineTool.h"
+#include "cli/ToolContext.h"
 #include "midi/CapturingPortLayer.h"
 #include "model/Karvo.h"
 #include "simulator/SimulatedController.h"
@@ -19,20 +20,15 @@ juce::String mappingFile()
 class SendAll : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE (settings.isReady());
-        Karvo::allowNewInstanceForTesting();
-    }
+    void SetUp() override { ASSERT_TRUE (settings.isReady()); }
 
-    void TearDown() override { ordo::midi::setPortLayer (nullptr); }
+    void TearDown() override { tool.usePorts (nullptr); }
 
     /** Runs the tool; what it printed on standard output goes to `printed`. */
     int run (const juce::StringArray& words)
     {
-        Karvo::allowNewInstanceForTesting();
         ::testing::internal::CaptureStdout();
-        const auto status = ordo::cli::run (words);
+        const auto status = ordo::cli::run (words, tool.forRun());
         printed = ::testing::internal::GetCapturedStdout();
         return status;
     }
@@ -42,6 +38,7 @@ protected:
     ordo::test::PrivateSettingsFolder settings { "ordo-send-all-test-" };
     const juce::File folder = settings.getFile();
     juce::String printed;
+    ordo::test::ToolContext tool;
 };
 } // namespace
 
@@ -53,7 +50,7 @@ TEST_F (SendAll, EveryKeyboardGetsTheMappingWithItsOwnCodeAndThePlainPortNothing
     setup.extraPorts = { "Loop" };
     auto backend = std::make_unique<ordo::midi::VirtualMidiBackend> (setup);
     auto* simulated = backend.get();
-    ordo::midi::setPortLayer (std::make_unique<ordo::midi::CapturingPortLayer> (std::move (backend), capture()));
+    tool.usePorts (std::make_unique<ordo::midi::CapturingPortLayer> (std::move (backend), capture()));
 
     ASSERT_EQ (run ({ "send", mappingFile(), "--all" }), 0);
     EXPECT_EQ (printed, "Tastrobox 3 Vint\tDone!\nTastrobox 8 Vint\tDone!\n");
@@ -99,7 +96,7 @@ TEST_F (SendAll, AnyFailureOrNoKeyboardAtAllFails)
         auto layer = std::make_unique<ordo::test::FakePortLayer> (c.outputs, c.outputs);
         layer->unopenable = c.unopenable;
         auto sent = layer->sent;
-        ordo::midi::setPortLayer (std::move (layer));
+        tool.usePorts (std::move (layer));
 
         EXPECT_EQ (run ({ "send", mappingFile(), "--all" }), c.status);
         EXPECT_EQ (printed, c.printed);
@@ -110,8 +107,8 @@ TEST_F (SendAll, AnyFailureOrNoKeyboardAtAllFails)
 
 TEST_F (SendAll, AllTakesNeitherAPortNorAProduct)
 {
-    ordo::midi::setPortLayer (std::make_unique<ordo::test::FakePortLayer> (juce::StringArray { "Tastrobox 5 Vint" },
-                                                                           juce::StringArray { "Tastrobox 5 Vint" }));
+    tool.usePorts (std::make_unique<ordo::test::FakePortLayer> (juce::StringArray { "Tastrobox 5 Vint" },
+                                                                juce::StringArray { "Tastrobox 5 Vint" }));
     const juce::StringArray wrong[] = {
         { "send", mappingFile(), "--all", "--port", "Tastrobox 5 Vint" },
         { "send", mappingFile(), "--all", "--product", "143" },

@@ -1,3 +1,4 @@
+#include "cli/CommandLineTool.h"
 #include "cli/Commands.h"
 #include "midi/MidiPortLayer.h"
 #include "model/Karvo.h"
@@ -27,13 +28,12 @@ protected:
         ordo::test::setEnvironment ("ORDO_MIDI_CAPTURE", capture().getFullPathName().toRawUTF8());
         ordo::test::setEnvironment ("ORDO_VIRTUAL_STATE", state().getFullPathName().toRawUTF8());
         ordo::test::unsetEnvironment ("ORDO_VIRTUAL_DEVICE");
-        ordo::midi::setPortLayer (nullptr);
-        Karvo::allowNewInstanceForTesting();
+        context = nullptr;
     }
 
     void TearDown() override
     {
-        ordo::midi::setPortLayer (nullptr);
+        context = nullptr;
         for (auto name : { "ORDO_MIDI", "ORDO_MIDI_CAPTURE", "ORDO_VIRTUAL_STATE" })
             ordo::test::unsetEnvironment (name);
     }
@@ -42,13 +42,18 @@ protected:
     {
         auto args = ordo::cli::Arguments::parse (words, { "port", "product" });
         EXPECT_TRUE (args.has_value());
-        Karvo::allowNewInstanceForTesting();
-        return args ? ordo::cli::runSend (*args) : -1;
+        // As a run of the tool: a model started afresh over the ports as the environment gives them.
+        if (context == nullptr)
+            context = ordo::cli::createProgramContext();
+        else
+            context->stopModel();
+        return args ? ordo::cli::runSend (*args, *context) : -1;
     }
 
     juce::File capture() const { return folder.getChildFile ("capture.txt"); }
     juce::File state() const { return folder.getChildFile ("state.json"); }
 
+    std::unique_ptr<ordo::startup::ProgramContext> context;
     ordo::test::PrivateSettingsFolder settings { "ordo-send-test-" };
     const juce::File folder = settings.getFile();
 };
@@ -106,7 +111,7 @@ TEST_F (SendCommand, ProductCodeFromTheOptionElseThePortNameElseTheSettings)
         const auto settingsBefore = ordo::settingsFilePath().loadFileAsString();
 
         ordo::test::setEnvironment ("ORDO_VIRTUAL_DEVICE", c.port);
-        ordo::midi::setPortLayer (nullptr);
+        context = nullptr;
         juce::StringArray words { fixture ("reaper.ordo").getFullPathName(), "--port", c.port };
         if (c.product != nullptr)
             words.addArray (juce::StringArray { "--product", c.product });

@@ -1,4 +1,5 @@
 #include "cli/CommandLineTool.h"
+#include "cli/ToolContext.h"
 #include "model/Karvo.h"
 #include "model/SettingsLocation.h"
 #include "support/PrivateSettingsFolder.h"
@@ -17,7 +18,8 @@ Run runTool (const juce::StringArray& args)
 {
     ::testing::internal::CaptureStdout();
     ::testing::internal::CaptureStderr();
-    const int status = ordo::cli::run (args);
+    ordo::test::ToolContext tool;
+    const int status = ordo::cli::run (args, tool.forRun());
     const juce::String out (::testing::internal::GetCapturedStdout());
     const juce::String err (::testing::internal::GetCapturedStderr());
     return { status, out, err };
@@ -26,11 +28,7 @@ Run runTool (const juce::StringArray& args)
 class SettingsCommand : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE (settings.isReady());
-        Karvo::allowNewInstanceForTesting();
-    }
+    void SetUp() override { ASSERT_TRUE (settings.isReady()); }
 
     juce::File settingsFile() const { return settings.getFile().getChildFile ("Qrel.conf"); }
 
@@ -50,12 +48,12 @@ TEST_F (SettingsCommand, NoSettingsFilePrintsNothingAndCreatesNone)
 TEST_F (SettingsCommand, PrintsTheStoredModesAsXmlAndLeavesTheFileAlone)
 {
     {
-        auto* link = Karvo::getInstance();
-        link->setPid (144);
-        link->setCurrentMode (ControlMode::logic);
-        link->getModesTree().getChild (2).getChild (0).getChild (4).setProperty ("chan", 12, nullptr);
-        Karvo::deleteInstance(); // writes the settings, as the program does when it ends
-    }
+        ordo::startup::ProgramContext program (std::make_unique<ordo::test::SwappablePortLayer>());
+        auto& link = program.link();
+        link.setPid (144);
+        link.setCurrentMode (ControlMode::logic);
+        link.getModesTree().getChild (2).getChild (0).getChild (4).setProperty ("chan", 12, nullptr);
+    } // writes the settings, as the program does when it ends
     ASSERT_TRUE (settingsFile().existsAsFile());
     const auto before = settingsFile().loadFileAsString();
     const auto modifiedBefore = settingsFile().getLastModificationTime();

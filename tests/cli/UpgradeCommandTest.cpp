@@ -1,4 +1,5 @@
 #include "cli/Commands.h"
+#include "cli/ToolContext.h"
 #include "midi/CapturingPortLayer.h"
 #include "simulator/SimulatedController.h"
 #include "simulator/VirtualMidiBackend.h"
@@ -11,6 +12,7 @@ namespace
 {
 TEST (UpgradeCommand, UpgradesTheSimulatedControllerOrReportsTheFailure)
 {
+    ordo::test::ToolContext tool;
     struct Case
     {
         const char* faults;
@@ -33,19 +35,18 @@ TEST (UpgradeCommand, UpgradesTheSimulatedControllerOrReportsTheFailure)
 
     for (auto& c : cases)
     {
-        orlo::windowsVersionIndex() = 0; // no pacing pauses: keeps the test short
         ordo::midi::VirtualSetup setup;
         setup.deviceName = "Tastrobox 3 Vint";
         setup.extraPorts = { "Some Other Keyboard" };
         setup.faults = ordo::simulator::FaultPlan::parse (c.faults);
         auto backend = std::make_unique<ordo::midi::VirtualMidiBackend> (setup);
         auto* simulated = backend.get();
-        ordo::midi::setPortLayer (std::move (backend));
+        tool.usePorts (std::move (backend));
 
         auto args = ordo::cli::Arguments::parse ({ imageFile.getFile().getFullPathName(), "--port", c.port },
                                                  { "port", "product" });
         ASSERT_TRUE (args.has_value());
-        EXPECT_EQ (ordo::cli::runUpgrade (*args), c.exitStatus) << c.faults << " " << c.port;
+        EXPECT_EQ (ordo::cli::runUpgrade (*args, tool.forRun()), c.exitStatus) << c.faults << " " << c.port;
 
         simulated->waitUntilIdle (5000);
         simulated->inspectController (
@@ -60,12 +61,12 @@ TEST (UpgradeCommand, UpgradesTheSimulatedControllerOrReportsTheFailure)
                            c.installed)
                     << c.faults;
             });
-        ordo::midi::setPortLayer (nullptr);
     }
 }
 
 TEST (UpgradeCommand, AnImageThatCannotBeWrittenIsRefusedBeforeAnythingIsSent)
 {
+    ordo::test::ToolContext tool;
     juce::TemporaryFile folder;
     ASSERT_TRUE (folder.getFile().createDirectory());
     auto imageOfSize = [&folder] (int size)
@@ -101,41 +102,39 @@ TEST (UpgradeCommand, AnImageThatCannotBeWrittenIsRefusedBeforeAnythingIsSent)
             juce::StringArray { "Tastrobox 3 Vint", "Orlo firmware upgrade" },
             juce::StringArray { "Tastrobox 3 Vint", "Orlo firmware upgrade" });
         auto sent = layer->sent;
-        ordo::midi::setPortLayer (std::move (layer));
+        tool.usePorts (std::move (layer));
 
         auto args = ordo::cli::Arguments::parse ({ c.image, "--port", "Tastrobox 3 Vint" }, { "port", "product" });
         ASSERT_TRUE (args.has_value());
         ::testing::internal::CaptureStderr();
-        const auto status = ordo::cli::runUpgrade (*args);
+        const auto status = ordo::cli::runUpgrade (*args, tool.forRun());
         const juce::String err (::testing::internal::GetCapturedStderr());
 
         EXPECT_EQ (status, 1);
         EXPECT_TRUE (err.startsWith (orlo::transferTexts::wrongFile)) << err;
         EXPECT_TRUE (err.contains (c.why)) << err;
         EXPECT_TRUE (sent->empty()) << ordo::test::FakePortLayer::linesOf (*sent).joinIntoString ("\n");
-        ordo::midi::setPortLayer (nullptr);
     }
 }
 
 TEST (UpgradeCommand, ProgressStopsAtAFullBar)
 {
+    ordo::test::ToolContext tool;
     // 1000 bytes take two blocks: the last one counts past the end of the image.
     juce::TemporaryFile imageFile (".bin");
     juce::MemoryBlock image (1000, true);
     ASSERT_TRUE (imageFile.getFile().replaceWithData (image.getData(), image.getSize()));
 
-    orlo::windowsVersionIndex() = 0;
     ordo::midi::VirtualSetup setup;
     setup.deviceName = "Tastrobox 3 Vint";
-    ordo::midi::setPortLayer (std::make_unique<ordo::midi::VirtualMidiBackend> (setup));
+    tool.usePorts (std::make_unique<ordo::midi::VirtualMidiBackend> (setup));
 
     auto args = ordo::cli::Arguments::parse ({ imageFile.getFile().getFullPathName(), "--port", "Tastrobox 3 Vint" },
                                              { "port", "product" });
     ASSERT_TRUE (args.has_value());
     testing::internal::CaptureStdout();
-    const auto status = ordo::cli::runUpgrade (*args);
+    const auto status = ordo::cli::runUpgrade (*args, tool.forRun());
     const auto printed = juce::StringArray::fromLines (testing::internal::GetCapturedStdout());
-    ordo::midi::setPortLayer (nullptr);
 
     ASSERT_EQ (status, 0);
     juce::StringArray progress;
@@ -152,6 +151,8 @@ namespace
 /** A simulated "Tastrobox 5 Vint" behind a capture, as the process-wide port layer for one test. */
 struct RecoveryBench
 {
+    ordo::test::ToolContext tool;
+
     explicit RecoveryBench (const char* faults, ordo::simulator::SimulatedController::Mode startMode)
     {
         ordo::midi::VirtualSetup setup;
@@ -159,8 +160,7 @@ struct RecoveryBench
         setup.startMode = startMode;
         auto backend = std::make_unique<ordo::midi::VirtualMidiBackend> (setup);
         simulated = backend.get();
-        ordo::midi::setPortLayer (
-            std::make_unique<ordo::midi::CapturingPortLayer> (std::move (backend), capture.getFile()));
+        tool.usePorts (std::make_unique<ordo::midi::CapturingPortLayer> (std::move (backend), capture.getFile()));
 
         juce::MemoryBlock bytes (1500);
         for (size_t i = 0; i < bytes.getSize(); ++i)
@@ -168,15 +168,14 @@ struct RecoveryBench
         image = bytes;
         imageFile.getFile().replaceWithData (image.getData(), image.getSize());
         tinyImageFile.getFile().replaceWithData (image.getData(), 100);
-        orlo::windowsVersionIndex() = 0; // no pacing pauses: keeps the test short
     }
 
-    ~RecoveryBench() { ordo::midi::setPortLayer (nullptr); }
+    ~RecoveryBench() { tool.usePorts (nullptr); }
 
-    static int upgrade (const juce::StringArray& words)
+    int upgrade (const juce::StringArray& words)
     {
         auto args = ordo::cli::Arguments::parse (words, { "port", "product" });
-        return args ? ordo::cli::runUpgrade (*args) : -1;
+        return args ? ordo::cli::runUpgrade (*args, tool.forRun()) : -1;
     }
 
     /** The keyboard is back in normal mode with exactly the image installed. */
@@ -212,13 +211,13 @@ TEST (UpgradeCommand, AKeyboardWaitingInItsBootloaderIsUpgradedAtOnceWithTheProd
     const auto image = bench.imageFile.getFile().getFullPathName();
 
     // The port does not say which keyboard it is, and nothing is sent before that is known.
-    EXPECT_EQ (RecoveryBench::upgrade ({ image, "--port", "Orlo firmware upgrade" }), 2);
-    EXPECT_EQ (RecoveryBench::upgrade ({ bench.tinyImageFile.getFile().getFullPathName(), "--port",
-                                         "Orlo firmware upgrade", "--product", "143" }),
+    EXPECT_EQ (bench.upgrade ({ image, "--port", "Orlo firmware upgrade" }), 2);
+    EXPECT_EQ (bench.upgrade ({ bench.tinyImageFile.getFile().getFullPathName(), "--port", "Orlo firmware upgrade",
+                                "--product", "143" }),
                1);
     EXPECT_EQ (bench.capture.getFile().getSize(), 0);
 
-    EXPECT_EQ (RecoveryBench::upgrade ({ image, "--port", "Orlo firmware upgrade", "--product", "143" }), 0);
+    EXPECT_EQ (bench.upgrade ({ image, "--port", "Orlo firmware upgrade", "--product", "143" }), 0);
     EXPECT_FALSE (bench.anyUpgradeModeRequestSent());
     bench.expectInstalled();
 }
@@ -229,16 +228,15 @@ TEST (UpgradeCommand, ATransferCutOffIsFinishedOnceTheKeyboardIsPluggedInAgain)
     const auto image = bench.imageFile.getFile().getFullPathName();
 
     // A wrong image stops the tool before the keyboard leaves its normal mode.
-    EXPECT_EQ (
-        RecoveryBench::upgrade ({ bench.tinyImageFile.getFile().getFullPathName(), "--port", "Tastrobox 5 Vint" }), 1);
+    EXPECT_EQ (bench.upgrade ({ bench.tinyImageFile.getFile().getFullPathName(), "--port", "Tastrobox 5 Vint" }), 1);
     EXPECT_FALSE (bench.anyUpgradeModeRequestSent());
 
-    EXPECT_EQ (RecoveryBench::upgrade ({ image, "--port", "Tastrobox 5 Vint" }), 1);
+    EXPECT_EQ (bench.upgrade ({ image, "--port", "Tastrobox 5 Vint" }), 1);
     ASSERT_TRUE (bench.simulated->waitUntilIdle (5000));
     EXPECT_TRUE (bench.simulated->getOutputNames().isEmpty());
 
     ASSERT_TRUE (bench.simulated->plugIn());
     EXPECT_EQ (bench.simulated->getOutputNames(), juce::StringArray ("Orlo firmware upgrade"));
-    EXPECT_EQ (RecoveryBench::upgrade ({ image, "--port", "Orlo firmware upgrade", "--product", "143" }), 0);
+    EXPECT_EQ (bench.upgrade ({ image, "--port", "Orlo firmware upgrade", "--product", "143" }), 0);
     bench.expectInstalled();
 }

@@ -200,11 +200,19 @@ e2e_wait_room()
 }
 
 # e2e_wait_focus WINDOW [seconds]: waits until WINDOW has the keyboard focus; fails after the limit.
+# A loaded server has been seen to leave a new dialog without the focus: the dialog asked to come to
+# the front before openbox managed it, and the request was lost. After 3 s the window is activated
+# as a taskbar would do it (and as a user would, by clicking it), and the wait goes on.
 e2e_wait_focus()
 {
-    local limit=$(( ${2:-10} * 10 ))
+    local limit=$(( ${2:-10} * 10 )) waited=0
     for _ in $(seq 1 "$limit"); do
         [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ] && return 0
+        waited=$((waited + 1))
+        if [ "$waited" = 30 ]; then
+            e2e_log "window $1 had no focus after 3 s (it is on $(xdotool getwindowfocus getwindowname 2>/dev/null)): activating it"
+            xdotool windowactivate "$1" 2>/dev/null || true
+        fi
         sleep 0.1
     done
     e2e_fail "window $1 did not get the focus (it is on $(xdotool getwindowfocus getwindowname 2>/dev/null))"

@@ -25,7 +25,7 @@ TEST_F (PanelTest, DetectsTheModelFromPortNames)
     {
         SCOPED_TRACE (c.what);
         usePorts (c.ports);
-        selectedDeviceName() = {};
+        link().setOutputDeviceName ({});
         link().setPid (141);
 
         auto panel = makePanel();
@@ -61,7 +61,7 @@ TEST_F (PanelTest, SelectingControlsFillsTheBoxesAndEditsReachTreeAndBlock)
 
     choose (panel->getChannelBox(), 3);
     EXPECT_EQ ((int) currentControl (4).getProperty (ids::chan), 3);
-    EXPECT_EQ (parameterBlock().pedalWheelRecords[2][1], 0xe2);
+    EXPECT_EQ (link().getParameterBlock().pedalWheelRecords[2][1], 0xe2);
 
     // The keyboard relabels the captions; "+2" in the Octave box stores the octave byte 10.
     click (*panel, surface.getControl (MixerSection::sustainInput));
@@ -74,23 +74,23 @@ TEST_F (PanelTest, SelectingControlsFillsTheBoxesAndEditsReachTreeAndBlock)
 
     choose (panel->getMessageBox(), 7); // "+2"
     EXPECT_EQ ((int) currentControl (1).getProperty (ids::octave), 10);
-    EXPECT_EQ (parameterBlock().keysRecord[1], 10);
+    EXPECT_EQ (link().getParameterBlock().keysRecord[1], 10);
     choose (panel->getSustainBox(), 7); // "+2"
     EXPECT_EQ ((int) currentControl (1).getProperty (ids::transposition), 10);
-    EXPECT_EQ (parameterBlock().keysRecord[2], 10);
+    EXPECT_EQ (link().getParameterBlock().keysRecord[2], 10);
     choose (panel->getMsgTypeBox(), 3); // "Curve 3"
     EXPECT_EQ ((int) currentControl (1).getProperty (ids::curve), 2);
-    EXPECT_EQ (parameterBlock().keysRecord[3], 2);
+    EXPECT_EQ (link().getParameterBlock().keysRecord[3], 2);
     EXPECT_EQ (selectedText (panel->getMessageBox()), "+2");
 
     // The sustain input's value comes from the entry's number, its polarity from the Sustain box.
     click (*panel, surface.getControl (MixerSection::sustainInput));
     choose (panel->getMessageBox(), 67); // "66) Sostenuto(Gs)"
     EXPECT_EQ ((int) currentControl (2).getProperty (ids::value), 66);
-    EXPECT_EQ (parameterBlock().pedalWheelRecords[0][2], 66);
+    EXPECT_EQ (link().getParameterBlock().pedalWheelRecords[0][2], 66);
     choose (panel->getSustainBox(), 2);
     EXPECT_EQ ((int) currentControl (2).getProperty (ids::sustain), 1);
-    EXPECT_EQ (parameterBlock().pedalWheelRecords[0][3], 127);
+    EXPECT_EQ (link().getParameterBlock().pedalWheelRecords[0][3], 127);
 
     // The transpose and octave keys are display only.
     for (auto* child : surface.getChildren())
@@ -125,7 +125,7 @@ TEST_F (PanelTest, TheRKeyResetsTheCurrentMapAndTheBoxesShowTheDefaults)
 
     EXPECT_EQ ((int) currentControl (5).getProperty (ids::chan), 1);
     EXPECT_EQ ((int) currentControl (5).getProperty (ids::value), 1);
-    EXPECT_TRUE (parameterBlock() == ParameterBlock::builtIn());
+    EXPECT_TRUE (link().getParameterBlock() == ParameterBlock::builtIn());
     EXPECT_EQ (selectedText (panel->getChannelBox()), "1");
     EXPECT_EQ (selectedText (panel->getMessageBox()), "1) Modulation(GM)");
 
@@ -155,7 +155,7 @@ TEST_F (PanelTest, SendDataReportsDoneOrTheFailureAndSendsTheEditedBlock)
 
     // No controller anywhere: the transmission's own failure, under the same title.
     usePorts ({ "Midi Through Port-0" });
-    selectedDeviceName() = {};
+    link().setOutputDeviceName ({});
     script.warnings.clear();
     click (*panel, panel->getSendButton());
     EXPECT_EQ (script.warnings, juce::StringArray ("Send Mapping: No device selected"));
@@ -165,7 +165,7 @@ TEST_F (PanelTest, ConnectTakesTheChosenPortOnlyWhenConfirmed)
 {
     usePorts ({ "Tastrobox 3 Vint", "Tastrobox 6 Vint" });
     auto panel = makePanel();
-    ASSERT_EQ (selectedDeviceName(), "Tastrobox 3 Vint");
+    ASSERT_EQ (link().getOutputDeviceName(), "Tastrobox 3 Vint");
 
     script.chooser = [] (DeviceSelectComponent& chooser)
     {
@@ -185,7 +185,6 @@ TEST_F (PanelTest, ConnectTakesTheChosenPortOnlyWhenConfirmed)
         return 0;
     };
     click (*panel, panel->getConnectButton());
-    EXPECT_EQ (selectedDeviceName(), "Tastrobox 6 Vint");
     EXPECT_EQ (link().getOutputDeviceName(), "Tastrobox 6 Vint");
 }
 
@@ -327,7 +326,7 @@ TEST_F (PanelTest, AModeWithoutAMapShowsTheBuiltInBlockAndTakesNoEdits)
     panel->keyPressed (juce::KeyPress ('r'));
 
     EXPECT_TRUE (link().getModesTree().isEquivalentTo (modesBefore));
-    EXPECT_EQ (parameterBlock(), ParameterBlock::builtIn());
+    EXPECT_EQ (link().getParameterBlock(), ParameterBlock::builtIn());
 }
 
 TEST_F (PanelTest, KnobEditsInReaperAreShownAgainAndSent)

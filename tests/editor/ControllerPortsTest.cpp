@@ -45,9 +45,12 @@ TEST (DeviceChooser, PreselectsTheSelectedPortAndTakesTheChoiceOnlyOnConnect)
 {
     const juce::StringArray ports { "Tastrobox 3 Vint", "orlo midi", "Tastrobox 8 Vint" };
 
-    selectedDeviceName() = "Tastrobox 8 Vint";
+    juce::String chosen = "Tastrobox 8 Vint";
+    const auto chosenPort = [&chosen] {
+        return DeviceSelectComponent::ChosenPort { chosen, [&chosen] (const juce::String& name) { chosen = name; } };
+    };
     {
-        DeviceSelectComponent chooser (ports);
+        DeviceSelectComponent chooser (ports, chosenPort());
         EXPECT_EQ (chooser.getPortList().getText(), "Tastrobox 8 Vint");
         EXPECT_EQ (chooser.getSelectedName(), "Tastrobox 8 Vint");
         EXPECT_EQ (chooser.getPortList().getBounds(), juce::Rectangle<int> (8, 76, 284, 24));
@@ -56,27 +59,27 @@ TEST (DeviceChooser, PreselectsTheSelectedPortAndTakesTheChoiceOnlyOnConnect)
 
         chooser.getPortList().setSelectedItemIndex (1, juce::sendNotificationSync);
         chooser.buttonClicked (&chooser.getCancelButton());
-        EXPECT_EQ (selectedDeviceName(), "Tastrobox 8 Vint");
+        EXPECT_EQ (chosen, "Tastrobox 8 Vint");
 
         chooser.buttonClicked (&chooser.getConfirmButton());
-        EXPECT_EQ (selectedDeviceName(), "orlo midi");
+        EXPECT_EQ (chosen, "orlo midi");
         EXPECT_EQ (chooser.getSelectedName(), "orlo midi");
     }
 
     // A name no longer present: the first entry is shown, the old name stays chosen until "Connect".
-    selectedDeviceName() = "Gone";
+    chosen = "Gone";
     {
-        DeviceSelectComponent chooser (ports);
+        DeviceSelectComponent chooser (ports, chosenPort());
         EXPECT_EQ (chooser.getPortList().getText(), "Tastrobox 3 Vint");
         EXPECT_EQ (chooser.getSelectedName(), "Gone");
     }
 
     // No port at all: "Connect" empties both names.
     {
-        DeviceSelectComponent chooser (juce::StringArray {});
+        DeviceSelectComponent chooser (juce::StringArray {}, chosenPort());
         EXPECT_EQ (chooser.getPortList().getSelectedItemIndex(), -1);
         chooser.buttonClicked (&chooser.getConfirmButton());
-        EXPECT_EQ (selectedDeviceName(), "");
+        EXPECT_EQ (chosen, "");
         EXPECT_EQ (chooser.getSelectedName(), "");
     }
 }
@@ -85,19 +88,17 @@ TEST (DeviceChooser, AMissingMidiSystemIsNamedInTheEmptyList)
 {
     auto layer = std::make_unique<ordo::test::FakePortLayer> (juce::StringArray {}, juce::StringArray {});
     layer->unavailable = "the JACK server is not running";
-    ordo::midi::setPortLayer (std::move (layer));
     {
-        DeviceSelectComponent chooser;
+        DeviceSelectComponent chooser (*layer, {});
         EXPECT_EQ (chooser.getPortList().getNumItems(), 0);
         EXPECT_EQ (chooser.getPortList().getTextWhenNothingSelected(),
                    "No MIDI system: the JACK server is not running");
         EXPECT_EQ (chooser.getPortList().getTextWhenNoChoicesAvailable(),
                    "No MIDI system: the JACK server is not running");
     }
-    ordo::midi::setPortLayer (nullptr);
 
     // With the system there, an empty list keeps the toolkit's own texts.
-    DeviceSelectComponent chooser (juce::StringArray {}, {});
+    DeviceSelectComponent chooser (juce::StringArray {}, {}, {});
     EXPECT_EQ (chooser.getPortList().getTextWhenNothingSelected(), "");
 }
 
@@ -115,7 +116,7 @@ TEST (DeviceChooser, SaysSoWhenTheMidiSystemIsMissing)
 
     for (const auto& c : cases)
     {
-        DeviceSelectComponent chooser (juce::StringArray {}, c.notice);
+        DeviceSelectComponent chooser (juce::StringArray {}, {}, c.notice);
         EXPECT_EQ (chooser.getSystemNotice().isVisible(), c.shown) << c.notice;
         EXPECT_EQ (chooser.getSystemNotice().getText(), c.notice);
         EXPECT_EQ (chooser.getSystemNotice().getBounds(), juce::Rectangle<int> (8, 8, 284, 60));
@@ -128,12 +129,10 @@ TEST (DeviceChooser, TakesTheNoticeFromThePortLayer)
     auto layer =
         std::make_unique<ordo::test::FakePortLayer> (juce::StringArray {}, juce::StringArray { "Tastrobox 5 Vint" });
     layer->availability = juce::Result::fail ("the JACK server is not running");
-    ordo::midi::setPortLayer (std::move (layer));
     {
-        DeviceSelectComponent chooser;
+        DeviceSelectComponent chooser (*layer, {});
         EXPECT_TRUE (chooser.getSystemNotice().isVisible());
         EXPECT_EQ (chooser.getSystemNotice().getText(), "No MIDI system: the JACK server is not running");
         EXPECT_EQ (chooser.getPortList().getNumItems(), 1);
     }
-    ordo::midi::setPortLayer (nullptr);
 }

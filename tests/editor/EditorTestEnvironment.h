@@ -7,6 +7,7 @@
 #include "startup/ModelStartUp.h"
 #include "support/FakePortLayer.h"
 #include "support/PrivateSettingsFolder.h"
+#include "support/SwappableParts.h"
 
 #include <gtest/gtest.h>
 
@@ -24,44 +25,45 @@ protected:
     {
         ASSERT_TRUE (settings.isReady());
 
+        auto swappable = std::make_unique<ordo::test::SwappablePortLayer>();
+        swappablePorts = swappable.get();
+        context = std::make_unique<ordo::startup::ProgramContext> (std::move (swappable));
         usePorts ({});
-        selectedDeviceName() = {};
-        Karvo::allowNewInstanceForTesting();
-        ordo::startup::startModel();
+        context->link();
     }
 
-    void TearDown() override
-    {
-        Karvo::deleteInstance();
-        Karvo::allowNewInstanceForTesting();
-        ordo::midi::setPortLayer (nullptr);
-        selectedDeviceName() = {};
-    }
+    void TearDown() override { context = nullptr; }
 
     void usePorts (const juce::StringArray& outputNames)
     {
         auto layer = std::make_unique<ordo::test::FakePortLayer> (outputNames, outputNames);
         sent = layer->sent;
         ports = layer.get();
-        ordo::midi::setPortLayer (std::move (layer));
+        swappablePorts->use (std::move (layer));
     }
 
-    static Karvo& link() { return *Karvo::getInstance(); }
+    Karvo& link() { return context->link(); }
+
+    /** The port layer the program's parts are given: it passes every call to the fake ports now in use. */
+    ordo::midi::MidiPortLayer& portLayer() { return context->ports(); }
 
     /** Ends the model as the program's shut-down does (the settings are written) and starts it again. */
-    static void restartModel()
+    void restartModel()
     {
-        Karvo::deleteInstance();
-        Karvo::allowNewInstanceForTesting();
-        ordo::startup::startModel();
+        context->stopModel();
+        context->link();
     }
 
-    static juce::ValueTree currentControl (int id) { return MappingTree (link().getCurrentMap()).getControlById (id); }
+    juce::ValueTree currentControl (int id) { return MappingTree (link().getCurrentMap()).getControlById (id); }
 
     ordo::test::PrivateSettingsFolder settings { "ordo-editor-test-" };
     const juce::File settingsDir = settings.getFile();
     std::shared_ptr<std::vector<ordo::test::FakePortLayer::Sent>> sent;
-    ordo::test::FakePortLayer* ports = nullptr; // the process-wide layer while the test runs
+    ordo::test::FakePortLayer* ports = nullptr; // the fake ports in use while the test runs
+    std::unique_ptr<ordo::startup::ProgramContext> context;
+
+private:
+    ordo::test::SwappablePortLayer* swappablePorts = nullptr;
 };
 
 } // namespace editortest

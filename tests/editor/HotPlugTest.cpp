@@ -10,14 +10,14 @@ TEST_F (PanelTest, APluggedKeyboardTakesTheModelBoxAndPictureAndReceivesTheMappi
     usePorts ({ "Midi Through Port-0" });
     link().setPid (143);
     auto panel = makePanel();
-    ASSERT_EQ (selectedDeviceName(), "");
+    ASSERT_EQ (link().getOutputDeviceName(), "");
     ASSERT_EQ (selectedText (panel->getModelBox()), "Tastrobox 5Vint");
 
     ports->replug ({ "Midi Through Port-0", "Tastrobox 8 Vint" }, { "Midi Through Port-0", "Tastrobox 8 Vint" });
     ASSERT_TRUE (dispatchUntil ([&] { return selectedText (panel->getModelBox()) == "Tastrobox 8Vint"; }));
     EXPECT_EQ (panel->getSurface().getKeyboardImageIndex(), 4);
     EXPECT_EQ (link().getPid(), 145);
-    EXPECT_EQ (selectedDeviceName(), "Tastrobox 8 Vint");
+    EXPECT_EQ (link().getOutputDeviceName(), "Tastrobox 8 Vint");
 
     click (*panel, panel->getSendButton());
     EXPECT_EQ (script.warnings, juce::StringArray ("Send Mapping: Done!"));
@@ -27,7 +27,7 @@ TEST_F (PanelTest, APluggedKeyboardTakesTheModelBoxAndPictureAndReceivesTheMappi
 
     // Unplugged, the port is forgotten and the model stays; the next keyboard is followed again.
     ports->replug ({ "Midi Through Port-0" }, { "Midi Through Port-0" });
-    ASSERT_TRUE (dispatchUntil ([&] { return selectedDeviceName().isEmpty(); }));
+    ASSERT_TRUE (dispatchUntil ([&] { return link().getOutputDeviceName().isEmpty(); }));
     EXPECT_EQ (selectedText (panel->getModelBox()), "Tastrobox 8Vint");
 
     ports->replug ({ "Tastrobox 3 Vint" }, { "Tastrobox 3 Vint" });
@@ -48,22 +48,22 @@ TEST_F (PanelTest, AKeyboardChosenWithConnectOrAModelPickedByHandStays)
             return 1;
         };
         click (*panel, panel->getConnectButton());
-        ASSERT_EQ (selectedDeviceName(), "Tastrobox 6 Vint");
+        ASSERT_EQ (link().getOutputDeviceName(), "Tastrobox 6 Vint");
 
         ports->replug ({ "Tastrobox 8 Vint" }, { "Tastrobox 8 Vint" });
         ports->replug ({ "Tastrobox 8 Vint", "Tastrobox 6 Vint" }, { "Tastrobox 8 Vint", "Tastrobox 6 Vint" });
         settle();
-        EXPECT_EQ (selectedDeviceName(), "Tastrobox 6 Vint");
+        EXPECT_EQ (link().getOutputDeviceName(), "Tastrobox 6 Vint");
         EXPECT_EQ (link().getPid(), 144);
         EXPECT_EQ (panel->getSurface().getKeyboardImageIndex(), 3);
     }
 
-    selectedDeviceName() = {};
+    link().setOutputDeviceName ({});
     usePorts ({});
     auto panel = makePanel();
     choose (panel->getModelBox(), 2);
     ports->replug ({ "Tastrobox 8 Vint" }, { "Tastrobox 8 Vint" });
-    ASSERT_TRUE (dispatchUntil ([&] { return selectedDeviceName() == "Tastrobox 8 Vint"; }));
+    ASSERT_TRUE (dispatchUntil ([&] { return link().getOutputDeviceName() == "Tastrobox 8 Vint"; }));
     EXPECT_EQ (link().getPid(), 142);
     EXPECT_EQ (selectedText (panel->getModelBox()), "Tastrobox 4Vint");
 }
@@ -78,5 +78,5 @@ TEST_F (PanelTest, NoNotificationReachesAPanelThatIsGone)
     ports->replug ({ "Tastrobox 5 Vint" }, { "Tastrobox 5 Vint" });
     panel.reset(); // the change was handed over but not yet taken up
     settle();
-    EXPECT_EQ (selectedDeviceName(), "");
+    EXPECT_EQ (link().getOutputDeviceName(), "");
 }

@@ -7,15 +7,7 @@ namespace
 {
 using editortest::EditorTest;
 
-enum class Edit
-{
-    channel,
-    curve,
-    octave,
-    transposition,
-    value,
-    sustain
-};
+using Edit = ControlSetting;
 
 struct EditCase
 {
@@ -58,9 +50,8 @@ const EditCase editCases[] = {
       1, 2, 99 },
 };
 
-juce::uint8 blockByte (char group, int record, int byte)
+juce::uint8 blockByte (const ParameterBlock& block, char group, int record, int byte)
 {
-    const auto& block = parameterBlock();
     switch (group)
     {
         case 'k':
@@ -72,37 +63,13 @@ juce::uint8 blockByte (char group, int record, int byte)
     }
 }
 
-void apply (MappableButton& button, Edit edit, int argument)
-{
-    switch (edit)
-    {
-        case Edit::channel:
-            button.setChannel (argument);
-            break;
-        case Edit::curve:
-            button.setCurve (argument);
-            break;
-        case Edit::octave:
-            button.setOctave (argument);
-            break;
-        case Edit::transposition:
-            button.setTransposition (argument);
-            break;
-        case Edit::value:
-            button.setMessageValue (argument);
-            break;
-        case Edit::sustain:
-            button.setSustainPolarity (argument);
-            break;
-    }
-}
 } // namespace
 
 class MappableButtonTest : public EditorTest
 {
 };
 
-TEST_F (MappableButtonTest, EachSetterWritesTheTreeAndTheBlockFollows)
+TEST_F (MappableButtonTest, EachEditWritesTheTreeAndTheBlockFollows)
 {
     for (const auto& c : editCases)
     {
@@ -119,10 +86,10 @@ TEST_F (MappableButtonTest, EachSetterWritesTheTreeAndTheBlockFollows)
         const auto id = button.getControlId();
         ASSERT_EQ (id, (int) c.control + 1);
 
-        apply (button, c.edit, c.argument);
+        link().editControl (id, c.edit, c.argument);
 
         EXPECT_EQ ((int) currentControl (id).getProperty (*c.property), c.storedValue);
-        EXPECT_EQ ((int) blockByte (c.group, c.record, c.byte), c.expectedByte);
+        EXPECT_EQ ((int) blockByte (link().getParameterBlock(), c.group, c.record, c.byte), c.expectedByte);
     }
 }
 
@@ -133,8 +100,8 @@ TEST_F (MappableButtonTest, RebindingFollowsTheNewCurrentMap)
     const auto nuendoPitch = currentControl (4);
 
     link().setCurrentMode (ControlMode::logic);
-    surface.bindControls();
-    pitch.setChannel (9);
+    surface.bindControls (link().getCurrentMap());
+    link().editControl (pitch.getControlId(), ControlSetting::channel, 9);
 
     EXPECT_EQ ((int) currentControl (4).getProperty (ids::chan), 9);
     EXPECT_EQ ((int) nuendoPitch.getProperty (ids::chan), 1);
@@ -144,11 +111,11 @@ TEST_F (MappableButtonTest, RebindingFollowsTheNewCurrentMap)
     // reach neither a map nor the block.
     const auto modesBefore = link().getModesTree().createCopy();
     link().setCurrentMode (ControlMode::reason);
-    surface.bindControls();
+    surface.bindControls (link().getCurrentMap());
     EXPECT_EQ (pitch.getControlId(), 4);
-    pitch.setChannel (5);
-    surface.getControl (MixerSection::keyboard).setOctave (12);
-    EXPECT_EQ (parameterBlock(), ParameterBlock::builtIn());
+    link().editControl (pitch.getControlId(), ControlSetting::channel, 5);
+    link().editControl (surface.getControl (MixerSection::keyboard).getControlId(), ControlSetting::octave, 12);
+    EXPECT_EQ (link().getParameterBlock(), ParameterBlock::builtIn());
     link().setCurrentMode (ControlMode::logic);
     EXPECT_TRUE (link().getModesTree().isEquivalentTo (modesBefore));
 }

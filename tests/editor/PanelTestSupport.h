@@ -51,7 +51,7 @@ class PanelTest : public EditorTest
 protected:
     std::unique_ptr<ContentComponent> makePanel()
     {
-        return std::make_unique<ContentComponent> (std::make_unique<ScriptedDialogs> (script));
+        return std::make_unique<ContentComponent> (std::make_unique<ScriptedDialogs> (script), link(), portLayer());
     }
 
     static void click (ContentComponent& panel, juce::Button& button) { panel.buttonClicked (&button); }

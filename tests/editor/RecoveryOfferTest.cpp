@@ -50,7 +50,7 @@ TEST_F (PanelTest, AKeyboardWaitingInItsBootloaderIsOfferedOnceAndAcceptingOpens
     EXPECT_EQ (script.pendingOffers.size(), 1u);
     EXPECT_TRUE (script.recoveryWizards.isEmpty());
     EXPECT_EQ (link().getPid(), 144);
-    EXPECT_EQ (selectedDeviceName(), "");
+    EXPECT_EQ (link().getOutputDeviceName(), "");
 
     // Plugged out and in again: offered again; while that box is up, no second one.
     ports->replug ({}, {});

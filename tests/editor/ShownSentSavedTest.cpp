@@ -172,14 +172,14 @@ protected:
     juce::String checkTheRule()
     {
         const auto map = link().getCurrentMap();
-        if (parameterBlock() != parameterBlockFor (map))
+        if (link().getParameterBlock() != parameterBlockFor (map))
             return "the block is not what the current map gives";
 
         if (auto* control = panel->getSelectedControl())
         {
             const auto id = control->getControlId();
             const auto shown = describeBoxes (*panel, id);
-            const auto sends = describeBlock (id, link().getCurrentMode(), parameterBlock());
+            const auto sends = describeBlock (id, link().getCurrentMode(), link().getParameterBlock());
             if (shown != sends)
                 return controlNameOf (id) + ": the panel shows " + shown + " but the block sends " + sends;
         }
@@ -191,13 +191,13 @@ protected:
     {
         const auto mapBefore = link().getCurrentMap().createCopy();
         const auto modeBefore = link().getCurrentMode();
-        const auto blockBefore = parameterBlock();
+        const auto blockBefore = link().getParameterBlock();
 
         script.fileToLoad = file;
         click (*panel, panel->getLoadButton());
         if (! link().getCurrentMap().isEquivalentTo (mapBefore) || link().getCurrentMode() != modeBefore)
             return "loading what was just saved changed the map or the mode";
-        if (parameterBlock() != blockBefore)
+        if (link().getParameterBlock() != blockBefore)
             return "loading what was just saved changed the block";
 
         const auto again = settingsDir.getChildFile ("again.ordo");
@@ -236,7 +236,8 @@ protected:
         if (! map.isValid())
         {
             reached.insert ("an edit in a mode without a map");
-            if (! link().getModesTree().isEquivalentTo (modesBefore) || parameterBlock() != ParameterBlock::builtIn())
+            if (! link().getModesTree().isEquivalentTo (modesBefore) ||
+                link().getParameterBlock() != ParameterBlock::builtIn())
                 return "an edit in a mode without a map changed something";
             return {};
         }
@@ -280,7 +281,7 @@ protected:
                 panel->refreshSurface();
                 log ("mode " + modeKey (mode) + ", which has no map");
                 reached.insert ("a mode without a map");
-                if (parameterBlock() != ParameterBlock::builtIn())
+                if (link().getParameterBlock() != ParameterBlock::builtIn())
                     return "a mode without a map does not send the built-in block";
                 return {};
             }
@@ -327,7 +328,7 @@ protected:
 
         // Outside HUI mode a reset map sends what a fresh map sends.
         if (link().getCurrentMap().isValid() && ! modeRules::isHui (mode) &&
-            parameterBlock() != parameterBlockFor (MappingTree (mode).getTree()))
+            link().getParameterBlock() != parameterBlockFor (MappingTree (mode).getTree()))
             return "R did not bring back the defaults";
         return {};
     }
@@ -335,7 +336,7 @@ protected:
     juce::String restart()
     {
         const auto modesBefore = link().getModesTree().createCopy();
-        const auto blockBefore = parameterBlock();
+        const auto blockBefore = link().getParameterBlock();
         panel.reset();
         restartModel();
         panel = makePanel();
@@ -344,7 +345,7 @@ protected:
 
         if (! link().getModesTree().isEquivalentTo (modesBefore))
             return "the maps did not survive the restart";
-        if (parameterBlock() != blockBefore)
+        if (link().getParameterBlock() != blockBefore)
             return "after the restart the block is not what it was";
         return {};
     }

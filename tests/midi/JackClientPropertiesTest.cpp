@@ -1,4 +1,4 @@
-#include "midi/JackClient.h"
+#include "midi/jack/JackClient.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The JACK backend over a server of the test's own, with another client as the far end.
 
-#include "midi/JackMidiBackend.h"
+#include "midi/jack/JackMidiBackend.h"
 #include "support/JackPeer.h"
 #include "support/PrivateJackServer.h"
 

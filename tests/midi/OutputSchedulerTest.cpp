@@ -1,4 +1,4 @@
-#include "midi/OutputScheduler.h"
+#include "midi/jack/OutputScheduler.h"
 
 #include <gtest/gtest.h>
 

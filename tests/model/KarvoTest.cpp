@@ -29,32 +29,19 @@ TEST_F (KarvoFixture, FreshLinkHoldsTheFourDefaultMaps)
     EXPECT_EQ (k.getCurrentMap(), k.getModesTree().getChild (0));
     EXPECT_EQ (k.getPid(), 141);
     EXPECT_FALSE (k.getModesTree().hasProperty (ids::pid));
-    EXPECT_EQ (parameterBlock(), ParameterBlock::builtIn());
+    EXPECT_EQ (link().getParameterBlock(), ParameterBlock::builtIn());
     EXPECT_EQ (ordo::settingsFilePath(), settingsFile());
 
     k.setCurrentMode (ControlMode::proTools);
     EXPECT_FALSE (k.getCurrentMap().isValid());
     EXPECT_EQ (k.getModesTree()[ids::current].toString(), "Pro Tools");
     EXPECT_EQ (k.getCurrentMode(), ControlMode::cubase);
-    EXPECT_EQ (parameterBlock(), ParameterBlock::builtIn()) << "a mode without a map sends the built-in block";
+    EXPECT_EQ (link().getParameterBlock(), ParameterBlock::builtIn())
+        << "a mode without a map sends the built-in block";
 
     k.setPid (143);
     EXPECT_EQ (k.getPid(), 143);
     EXPECT_EQ ((int) k.getModesTree()[ids::pid], 143);
-}
-
-TEST_F (KarvoFixture, InstanceHolder)
-{
-    auto* first = Karvo::getInstance();
-    ASSERT_NE (first, nullptr);
-    EXPECT_EQ (Karvo::getInstance(), first);
-
-    first->setSavesSettingsOnDestruction (false);
-    Karvo::deleteInstance();
-    EXPECT_EQ (Karvo::getInstance(), nullptr);
-    EXPECT_EQ (Karvo::getInstance(), nullptr);
-    EXPECT_EQ (currentControlMode(), ControlMode::cubase);
-    EXPECT_FALSE (settingsFile().exists());
 }
 
 TEST_F (KarvoFixture, SettingsSurviveARestartAndTheBlockFollowsThem)
@@ -68,7 +55,7 @@ TEST_F (KarvoFixture, SettingsSurviveARestartAndTheBlockFollowsThem)
         k.setCurrentMode (ControlMode::logic);
     }
     const auto savedModes = link().getModesTree().createCopy();
-    const auto savedBlock = parameterBlock();
+    const auto savedBlock = link().getParameterBlock();
     EXPECT_EQ (savedBlock.pedalWheelRecords[3][1], 0xBB);
     EXPECT_EQ (savedBlock.keysRecord[1], 12);
     restart();
@@ -76,7 +63,7 @@ TEST_F (KarvoFixture, SettingsSurviveARestartAndTheBlockFollowsThem)
 
     auto& k = link();
     EXPECT_EQ (k.getCurrentMode(), ControlMode::nuendo) << "nothing read before loadSettings";
-    EXPECT_EQ (parameterBlock(), ParameterBlock::builtIn());
+    EXPECT_EQ (link().getParameterBlock(), ParameterBlock::builtIn());
     k.loadSettings();
     EXPECT_TRUE (k.getModesTree().isEquivalentTo (savedModes));
     EXPECT_EQ (k.getCurrentMode(), ControlMode::logic);
@@ -84,7 +71,7 @@ TEST_F (KarvoFixture, SettingsSurviveARestartAndTheBlockFollowsThem)
     EXPECT_EQ ((int) MappingTree (k.getCurrentMap()).getControlById (5)[ids::chan], 12);
     EXPECT_EQ (k.getPid(), 144);
     // The block is never stored: it is the stored current map again, not the built-in bytes.
-    EXPECT_EQ (parameterBlock(), savedBlock);
+    EXPECT_EQ (link().getParameterBlock(), savedBlock);
 
     // The stored value is the tree as one line of XML under the only key.
     juce::PropertiesFile stored (settingsFile(), ordo::settingsOptions());
@@ -96,27 +83,27 @@ TEST_F (KarvoFixture, SettingsSurviveARestartAndTheBlockFollowsThem)
 TEST_F (KarvoFixture, TheBlockIsTheCurrentMapAfterEveryChangeOfTheMaps)
 {
     auto& k = link();
-    auto followsTheCurrentMap = [&k] { return parameterBlock() == parameterBlockFor (k.getCurrentMap()); };
+    auto followsTheCurrentMap = [&k] { return k.getParameterBlock() == parameterBlockFor (k.getCurrentMap()); };
 
     // An edit of the current map reaches the block; one of another map does not.
     MappingTree (k.getCurrentMap()).getControlById (2).setProperty (ids::value, 66, nullptr);
     MappingTree (k.getModesTree().getChild (1)).getControlById (2).setProperty (ids::value, 5, nullptr);
-    EXPECT_EQ (parameterBlock().pedalWheelRecords[0][2], 66);
+    EXPECT_EQ (link().getParameterBlock().pedalWheelRecords[0][2], 66);
     EXPECT_TRUE (followsTheCurrentMap());
 
     // Switching modes brings the block of the new current map, and back.
     k.setCurrentMode (ControlMode::cubase);
-    EXPECT_EQ (parameterBlock().pedalWheelRecords[0][2], 5);
+    EXPECT_EQ (link().getParameterBlock().pedalWheelRecords[0][2], 5);
     k.setCurrentMode (ControlMode::nuendo);
-    EXPECT_EQ (parameterBlock().pedalWheelRecords[0][2], 66);
+    EXPECT_EQ (link().getParameterBlock().pedalWheelRecords[0][2], 66);
 
     // Resetting the current map resets the block.
     MappingTree (k.getCurrentMap()).fillDefaults();
-    EXPECT_EQ (parameterBlock(), ParameterBlock::builtIn());
+    EXPECT_EQ (link().getParameterBlock(), ParameterBlock::builtIn());
 
     // A mode without a map: the built-in block, whatever the other maps hold.
     k.setCurrentMode (ControlMode::reason);
-    EXPECT_EQ (parameterBlock(), ParameterBlock::builtIn());
+    EXPECT_EQ (link().getParameterBlock(), ParameterBlock::builtIn());
     k.setCurrentMode (ControlMode::cubase);
     EXPECT_TRUE (followsTheCurrentMap());
 }
@@ -156,15 +143,15 @@ TEST_F (KarvoFixture, SavedMappingLoadsBackToTheSameFile)
     ASSERT_TRUE (k.saveMapping (first).wasOk());
     EXPECT_TRUE (first.loadFileAsString().startsWith ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"));
 
-    const auto blockBefore = parameterBlock();
+    const auto blockBefore = link().getParameterBlock();
     ASSERT_TRUE (k.loadMapping (first).wasOk());
-    EXPECT_EQ (parameterBlock(), blockBefore);
+    EXPECT_EQ (link().getParameterBlock(), blockBefore);
     EXPECT_EQ (k.getCurrentMap()[ids::mode].toString(), "Cubase");
     EXPECT_TRUE (k.getCurrentMap().getChild (0).getChild (0)[ids::curve].isString());
     ASSERT_TRUE (k.saveMapping (second).wasOk());
     EXPECT_EQ (first.loadFileAsString(), second.loadFileAsString());
-    EXPECT_EQ (parameterBlock().keysRecord[3], 3);
-    EXPECT_EQ (parameterBlock().keysRecord[2], 10);
+    EXPECT_EQ (link().getParameterBlock().keysRecord[3], 3);
+    EXPECT_EQ (link().getParameterBlock().keysRecord[2], 10);
 }
 
 TEST_F (KarvoFixture, LoadingReplacesTheMapOfItsModeInPlaceOrAppendsIt)
@@ -177,7 +164,7 @@ TEST_F (KarvoFixture, LoadingReplacesTheMapOfItsModeInPlaceOrAppendsIt)
     EXPECT_EQ (k.getCurrentMode(), ControlMode::logic);
     EXPECT_EQ (k.getCurrentMap(), k.getModesTree().getChild (2));
     EXPECT_EQ (k.getCurrentMap().getChild (0).getChild (2)[ids::value].toString(), "60");
-    EXPECT_EQ (parameterBlock().pedalWheelRecords[1][1], 0x94);
+    EXPECT_EQ (link().getParameterBlock().pedalWheelRecords[1][1], 0x94);
     EXPECT_EQ (k.getPid(), 145);
 
     ASSERT_TRUE (k.loadMapping (fixture ("reaper.ordo")).wasOk());
@@ -189,8 +176,8 @@ TEST_F (KarvoFixture, LoadingReplacesTheMapOfItsModeInPlaceOrAppendsIt)
     auto knob = MappingTree (k.getCurrentMap()).getControlById (6);
     knob.setProperty (ids::chan, 9, nullptr);
     knob.setProperty (ids::value, 33, nullptr);
-    EXPECT_EQ (parameterBlock().jogWheelRecords[0][1], 0xB8);
-    EXPECT_EQ (parameterBlock().jogWheelRecords[0][2], 33);
+    EXPECT_EQ (link().getParameterBlock().jogWheelRecords[0][1], 0xB8);
+    EXPECT_EQ (link().getParameterBlock().jogWheelRecords[0][2], 33);
 }
 
 TEST_F (KarvoFixture, MapWithoutModeBecomesTheReachableCubaseMap)
@@ -201,8 +188,8 @@ TEST_F (KarvoFixture, MapWithoutModeBecomesTheReachableCubaseMap)
     EXPECT_EQ (k.getCurrentMode(), ControlMode::cubase);
     ASSERT_TRUE (k.getCurrentMap().isValid());
     EXPECT_EQ (k.getCurrentMap(), k.getModesTree().getChild (1));
-    EXPECT_EQ (parameterBlock().keysRecord[1], 8) << "a missing octave reads as the built-in code";
-    EXPECT_EQ (parameterBlock().keysRecord[2], 8) << "a missing transposition reads as the built-in code";
+    EXPECT_EQ (link().getParameterBlock().keysRecord[1], 8) << "a missing octave reads as the built-in code";
+    EXPECT_EQ (link().getParameterBlock().keysRecord[2], 8) << "a missing transposition reads as the built-in code";
 }
 
 TEST_F (KarvoFixture, FailedLoadsChangeNothing)
@@ -212,7 +199,7 @@ TEST_F (KarvoFixture, FailedLoadsChangeNothing)
     k.setPid (142);
     MappingTree (k.getCurrentMap()).getControlById (1).setProperty (ids::curve, 5, nullptr);
     const auto modesBefore = k.getModesTree().createCopy();
-    const auto blockBefore = parameterBlock();
+    const auto blockBefore = link().getParameterBlock();
 
     const juce::File files[] = { file ("missing.ordo"), fixture ("not-xml.ordo"), fixture ("foreign-root.ordo"),
                                  fixture ("empty.ordo"), folder };
@@ -224,7 +211,7 @@ TEST_F (KarvoFixture, FailedLoadsChangeNothing)
         EXPECT_EQ (k.getCurrentMode(), ControlMode::logic);
         EXPECT_EQ (k.getCurrentMap(), k.getModesTree().getChild (2));
         EXPECT_EQ (k.getPid(), 142);
-        EXPECT_EQ (parameterBlock(), blockBefore);
+        EXPECT_EQ (link().getParameterBlock(), blockBefore);
     }
 }
 

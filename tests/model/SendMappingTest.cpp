@@ -32,9 +32,9 @@ protected:
     {
         KarvoFixture::SetUp();
         log = std::make_shared<SendLog>();
-        ordo::midi::setPortLayer (std::make_unique<ordo::test::RecordingPortLayer> (
+        usePorts (std::make_unique<ordo::test::RecordingPortLayer> (
             juce::StringArray { "Other port", device, device, "Stuck port" }, log, juce::StringArray { "Stuck port" }));
-        ordo::setSleeper (std::make_unique<ordo::test::RecordingSleeper> (log));
+        useSleeper (std::make_unique<ordo::test::RecordingSleeper> (log));
     }
 
     juce::String modeSelect()
@@ -53,7 +53,7 @@ TEST_F (SendMapping, BuiltInBlockGoesOutAsFortyTwoMessagesWithTheirPauses)
     auto& k = link();
     k.setCurrentMode (ControlMode::cubase);
     k.setOutputDeviceName (device);
-    ASSERT_TRUE (k.sendMapping().wasOk());
+    ASSERT_TRUE (k.sendMapping (k.getOutputDeviceName()).wasOk());
 
     juce::StringArray expected { "8F 7F 7F", "F0 1D 03 01 0D 00 02 7F F7", "pause 2", "8F 7F 7F" };
     const auto nibbles = builtInNibbles();
@@ -98,7 +98,7 @@ TEST_F (SendMapping, FailuresSendNothing)
     for (const auto& [name, failure] : cases)
     {
         link().setOutputDeviceName (name);
-        EXPECT_EQ (link().sendMapping().getErrorMessage(), failure);
+        EXPECT_EQ (link().sendMapping (link().getOutputDeviceName()).getErrorMessage(), failure);
     }
     EXPECT_TRUE (log->entries.empty());
     EXPECT_TRUE (log->opened.isEmpty());
@@ -109,12 +109,14 @@ TEST_F (SendMapping, AMissingMidiSystemIsTheFailureItself)
     auto layer = std::make_unique<ordo::test::FakePortLayer> (juce::StringArray {}, juce::StringArray { device });
     layer->unavailable = "the JACK server is not running";
     auto sent = layer->sent;
-    ordo::midi::setPortLayer (std::move (layer));
+    usePorts (std::move (layer));
 
     for (const char* name : { device, "" })
     {
         link().setOutputDeviceName (name);
-        EXPECT_EQ (link().sendMapping().getErrorMessage(), "No MIDI system: the JACK server is not running") << name;
+        EXPECT_EQ (link().sendMapping (link().getOutputDeviceName()).getErrorMessage(),
+                   "No MIDI system: the JACK server is not running")
+            << name;
     }
     EXPECT_TRUE (sent->empty());
 }
@@ -140,13 +142,13 @@ TEST_F (SendMapping, APortListChangedSinceItWasReadNeverSendsToAnotherPort)
         SCOPED_TRACE (c.what);
         auto layer = std::make_unique<ordo::test::ShiftingPortLayer> (juce::StringArray {}, c.listed,
                                                                       juce::StringArray {}, c.later);
-        auto& ports = *layer;
-        ordo::midi::setPortLayer (std::move (layer));
+        auto& shifting = *layer;
+        usePorts (std::move (layer));
 
         link().setOutputDeviceName (device);
-        EXPECT_EQ (link().sendMapping().getErrorMessage(), c.failure);
+        EXPECT_EQ (link().sendMapping (link().getOutputDeviceName()).getErrorMessage(), c.failure);
 
-        const auto sent = ordo::test::FakePortLayer::linesOf (*ports.sent);
+        const auto sent = ordo::test::FakePortLayer::linesOf (*shifting.sent);
         EXPECT_EQ (sent.size(), juce::String (c.failure).isEmpty() ? 42 : 0);
         for (const auto& line : sent)
             EXPECT_TRUE (line.startsWith (juce::String (device) + ": ")) << line;
@@ -182,14 +184,14 @@ TEST_F (SendMapping, AnnouncesTheModeOfTheCurrentMap)
 
     // A mode without a map announces Cubase.
     k.setCurrentMode (ControlMode::proTools);
-    ASSERT_TRUE (k.sendMapping().wasOk());
+    ASSERT_TRUE (k.sendMapping (k.getOutputDeviceName()).wasOk());
     EXPECT_EQ (modeSelect(), "F0 1D 03 01 0D 00 02 7F F7");
 
     log->entries.clear();
     k.getModesTree().appendChild (MappingTree (ControlMode::reaper).getTree(), nullptr);
     k.setCurrentMode (ControlMode::reaper);
     k.setPid (144);
-    ASSERT_TRUE (k.sendMapping().wasOk());
+    ASSERT_TRUE (k.sendMapping (k.getOutputDeviceName()).wasOk());
     EXPECT_EQ (modeSelect(), "F0 1D 03 01 10 00 08 7F F7");
 }
 
@@ -200,7 +202,7 @@ TEST_F (SendMapping, SendsTheEditedBlock)
     k.setCurrentMode (ControlMode::userDefined);
     MappingTree (k.getCurrentMap()).getControlById (6).setProperty (ids::chan, 3, nullptr);
     k.setOutputDeviceName (device);
-    ASSERT_TRUE (k.sendMapping().wasOk());
+    ASSERT_TRUE (k.sendMapping (k.getOutputDeviceName()).wasOk());
 
     const auto messages = log->messages();
     // Byte 29 of the block is the first knob's status: 3 + 27 leading messages before the first nibble.

@@ -25,6 +25,46 @@ TEST (Artwork, EveryPictureIsEmbeddedAtTheSizeItIsShownAt)
     }
 }
 
+TEST (Artwork, DisplaysScaledAboveOneGetThePicturesDrawnAtTwiceTheSize)
+{
+    struct Case
+    {
+        const char* name;
+        double displayScale;
+        int width;
+        int height;
+    };
+    const Case cases[] = {
+        { "kbd5.png", 1.0, 675, 174 },
+        { "kbd5.png", 2.0, 1350, 348 },
+        { "kbd8.png", 1.5, 1350, 348 },
+        { "knoNor.png", 2.0, 152, 78 },
+        { "monNor.png", 2.0, 152, 76 },
+        { "prod.png", 2.0, 578, 74 },
+        { "prod.png", 1.0, 289, 37 },
+        { "kbd3.png", 0.5, 675, 174 },
+        // One picture for every scale: already drawn at twice the size it is shown at.
+        { "OrloLogo.png", 2.0, 175, 51 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.name) + " at " + juce::String (c.displayScale));
+        const auto image = ordo::artwork::get (c.name, c.displayScale);
+        ASSERT_TRUE (image.isValid());
+        EXPECT_EQ (image.getWidth(), c.width);
+        EXPECT_EQ (image.getHeight(), c.height);
+    }
+    EXPECT_FALSE (ordo::artwork::get ("kbd7.png", 2.0).isValid());
+}
+
+TEST (Artwork, TheWindowIconIsEmbedded)
+{
+    const auto icon = ordo::artwork::windowIcon();
+    ASSERT_TRUE (icon.isValid());
+    EXPECT_EQ (icon.getWidth(), 128);
+    EXPECT_EQ (icon.getHeight(), 128);
+}
+
 TEST (Artwork, UnknownNamesGiveAnInvalidImage)
 {
     for (const char* name : { "", "kbd7.png", "kbd3_png", "KBD3.PNG", "../kbd3.png", "kbd3.png\n" })

@@ -35,7 +35,7 @@ TEST (UpgradeAgainstSimulator, TheInstalledImageIsExactlyTheFile)
 
     Owner owner;
     {
-        orlo::MidiInputHandler handler (owner, layer);
+        orlo::MidiInputHandler handler (owner, layer, orlo::notWindows);
         handler.openDevices ("Orlo firmware upgrade");
         ASSERT_TRUE (handler.areDevicesOpen());
         handler.loadFirmwareFile (file.getFile());

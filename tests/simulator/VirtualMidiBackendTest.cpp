@@ -1,6 +1,7 @@
 #include "simulator/VirtualMidiBackend.h"
 #include "simulator/ProtocolBytes.h"
 #include "simulator/SimulatedController.h"
+#include "startup/PortLayerChoice.h"
 #include "support/Environment.h"
 
 #include <juce_events/juce_events.h>
@@ -320,19 +321,17 @@ TEST (PortLayer, EnvironmentSelectsTheVirtualBackend)
     ordo::test::setEnvironment ("ORDO_VIRTUAL_DEVICE", "Tastrobox 8 Vint");
     ordo::test::setEnvironment ("ORDO_VIRTUAL_PORTS", ";Spare;");
     ordo::test::unsetEnvironment ("ORDO_MIDI_CAPTURE");
-    setPortLayer (nullptr);
-    EXPECT_EQ (listOf (ports()), "Tastrobox 8 Vint|Spare / Tastrobox 8 Vint|Spare");
-    setPortLayer (nullptr);
+    EXPECT_EQ (listOf (*ordo::startup::createPortLayerFromEnvironment()),
+               "Tastrobox 8 Vint|Spare / Tastrobox 8 Vint|Spare");
 
     ordo::test::setEnvironment ("ORDO_VIRTUAL_START", "bootloader");
-    EXPECT_EQ (listOf (ports()), "Orlo firmware upgrade|Spare / Orlo firmware upgrade|Spare");
-    setPortLayer (nullptr);
+    EXPECT_EQ (listOf (*ordo::startup::createPortLayerFromEnvironment()),
+               "Orlo firmware upgrade|Spare / Orlo firmware upgrade|Spare");
     ordo::test::unsetEnvironment ("ORDO_VIRTUAL_START");
 
     // Anything else is the system's ports, which may be none at all but never fail.
     ordo::test::setEnvironment ("ORDO_MIDI", "VIRTUAL");
-    EXPECT_FALSE (ports().getInputNames().contains ("Tastrobox 8 Vint"));
-    setPortLayer (nullptr);
+    EXPECT_FALSE (ordo::startup::createPortLayerFromEnvironment()->getInputNames().contains ("Tastrobox 8 Vint"));
 }
 
 TEST (VirtualMidiBackend, SeveralControllersEachKeepTheirOwnPortsAndState)

@@ -31,20 +31,20 @@ TEST_F (ModelStartUp, FillsTheLabelsBuildsTheStartUpMapAndReadsTheSettings)
     storeEarlierRun();
     EXPECT_EQ (valueLabelTable (2)[5], "");
 
-    const auto startUpMap = ordo::startup::startModel();
+    ordo::startup::ProgramContext program (std::make_unique<ordo::test::SwappablePortLayer>());
+    auto& started = program.link();
 
-    ASSERT_NE (startUpMap, nullptr);
-    EXPECT_EQ (startUpMap->getMode(), ControlMode::cubase);
+    ASSERT_NE (program.getStartUpMap(), nullptr);
+    EXPECT_EQ (program.getStartUpMap()->getMode(), ControlMode::cubase);
     for (int typeIndex : { 2, 3 })
         EXPECT_EQ (valueLabelTable (typeIndex)[64], "--");
-    ASSERT_NE (Karvo::getInstance(), nullptr);
-    EXPECT_EQ (link().getCurrentMode(), ControlMode::logic);
-    EXPECT_EQ (link().getPid(), 144);
+    EXPECT_EQ (started.getCurrentMode(), ControlMode::logic);
+    EXPECT_EQ (started.getPid(), 144);
 
     // What the first "Send Data" after a restart sends is the stored mapping.
     auto expected = ParameterBlock::builtIn();
     expected.keysRecord[1] = 12;
-    EXPECT_EQ (parameterBlock(), expected);
+    EXPECT_EQ (started.getParameterBlock(), expected);
 }
 
 TEST_F (ModelStartUp, WritesTheSettingsAtExitUnlessTheProgramSaysNot)
@@ -56,10 +56,10 @@ TEST_F (ModelStartUp, WritesTheSettingsAtExitUnlessTheProgramSaysNot)
 
         ordo::startup::StartUpChoices choices;
         choices.writeSettingsAtExit = writeSettingsAtExit;
-        const auto startUpMap = ordo::startup::startModel (choices);
-        link().setPid (142);
-        Karvo::deleteInstance();
-        Karvo::allowNewInstanceForTesting();
+        {
+            ordo::startup::ProgramContext program (std::make_unique<ordo::test::SwappablePortLayer>(), choices);
+            program.link().setPid (142);
+        }
 
         EXPECT_EQ (storedModes() == before, ! writeSettingsAtExit) << writeSettingsAtExit;
         EXPECT_EQ (storedModes().contains ("pid=\"142\""), writeSettingsAtExit) << writeSettingsAtExit;

@@ -2,6 +2,7 @@
 
 #include "midi/MidiPortLayer.h"
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <thread>
@@ -12,7 +13,7 @@ namespace ordo::test
 
 /**
     Ports with fixed names and no device behind them. What is sent to an output is kept, in
-    order, with the port's name; inputs open but never deliver anything. Names listed in
+    order, with the port's name; a started input gets what the test hands to deliver(). Names listed in
     `unopenable` refuse to open.
 */
 class FakePortLayer : public midi::MidiPortLayer
@@ -46,11 +47,25 @@ public:
         return std::make_unique<Output> (name, sent);
     }
 
-    std::unique_ptr<midi::MidiInputPort> openInput (const juce::String& name, midi::MidiInputCallback&) override
+    std::unique_ptr<midi::MidiInputPort> openInput (const juce::String& name,
+                                                    midi::MidiInputCallback& callback) override
     {
         if (! inputs.contains (name) || unopenable.contains (name))
             return nullptr;
-        return std::make_unique<Input> (name);
+        return std::make_unique<Input> (name, callback, listeners);
+    }
+
+    /** Hands a message to every open input of this name, as a keyboard played would; how many took it. */
+    int deliver (const juce::String& inputName, const juce::MidiMessage& message)
+    {
+        int delivered = 0;
+        for (auto& [name, callback] : *listeners)
+            if (name == inputName)
+            {
+                callback->handleIncomingMidiMessage (name, message);
+                ++delivered;
+            }
+        return delivered;
     }
 
     void setPortListChangedCallback (std::function<void()> callback) override
@@ -85,6 +100,9 @@ public:
     std::shared_ptr<std::vector<Sent>> sent = std::make_shared<std::vector<Sent>>();
 
 private:
+    using Listeners = std::vector<std::pair<juce::String, midi::MidiInputCallback*>>;
+    std::shared_ptr<Listeners> listeners = std::make_shared<Listeners>();
+
     struct Output : midi::MidiOutputPort
     {
         Output (juce::String portName, std::shared_ptr<std::vector<Sent>> log)
@@ -107,16 +125,27 @@ private:
 
     struct Input : midi::MidiInputPort
     {
-        explicit Input (juce::String portName)
+        Input (juce::String portName, midi::MidiInputCallback& c, std::shared_ptr<Listeners> all)
             : name (std::move (portName))
+            , callback (c)
+            , listeners (std::move (all))
         {
         }
 
+        ~Input() override { stop(); }
+
         juce::String getName() const override { return name; }
-        void start() override {}
-        void stop() override {}
+        void start() override { listeners->emplace_back (name, &callback); }
+        void stop() override
+        {
+            listeners->erase (std::remove_if (listeners->begin(), listeners->end(),
+                                              [this] (const auto& entry) { return entry.second == &callback; }),
+                              listeners->end());
+        }
 
         juce::String name;
+        midi::MidiInputCallback& callback;
+        std::shared_ptr<Listeners> listeners;
     };
 };
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "midi/JackClient.h"
 #include "midi/MessageRing.h"
-#include "midi/OutputScheduler.h"
+#include "midi/jack/JackClient.h"
+#include "midi/jack/OutputScheduler.h"
 
 #include <atomic>
 #include <cstring>

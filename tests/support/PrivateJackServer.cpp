@@ -1,6 +1,6 @@
 #include "support/PrivateJackServer.h"
 
-#include "midi/JackClient.h"
+#include "midi/jack/JackClient.h"
 
 #include <jack/jack.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "midi/JackClient.h"
+#include "midi/jack/JackClient.h"
 
 #include <atomic>
 

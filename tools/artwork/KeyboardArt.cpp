@@ -1,5 +1,6 @@
 #include "tools/artwork/KeyboardArt.h"
 
+#include "tools/artwork/Canvas.h"
 #include "tools/artwork/Palette.h"
 
 namespace ordo::artwork
@@ -115,10 +116,11 @@ bool isBlackKey (int note) noexcept
     }
 }
 
-juce::Image drawKeyboard (KeyRange range)
+juce::Image drawKeyboard (KeyRange range, float scale)
 {
-    juce::Image image (juce::Image::ARGB, width, height, true, juce::SoftwareImageType());
+    auto image = makeCanvas (width, height, scale);
     juce::Graphics g (image);
+    drawInUnits (g, scale);
     drawBody (g);
 
     int numWhite = 0;

@@ -18,6 +18,7 @@ KeyRange keyRangeForKeyCount (int numKeys);
 
 bool isBlackKey (int note) noexcept;
 
-/** Draws the whole key bed (body, felt strip, white and black keys) into a 675 x 174 picture. */
-juce::Image drawKeyboard (KeyRange range);
+/** Draws the whole key bed (body, felt strip, white and black keys) into a picture of 675 x 174
+    units, at `scale` pixels per unit. */
+juce::Image drawKeyboard (KeyRange range, float scale = 1.0f);
 } // namespace ordo::artwork

@@ -1,5 +1,6 @@
 #include "tools/artwork/KnobArt.h"
 
+#include "tools/artwork/Canvas.h"
 #include "tools/artwork/Palette.h"
 
 namespace ordo::artwork
@@ -65,23 +66,24 @@ namespace
         g.drawLine (juce::Line<float> (onCircle (8.0f, 0.0f), onCircle (capRadius - 3.0f, 0.0f)), 3.0f);
     }
 
-    juce::Image drawSlice (int top, int sliceHeight)
+    juce::Image drawSlice (int top, int sliceHeight, float scale)
     {
-        juce::Image image (juce::Image::ARGB, width, sliceHeight, true, juce::SoftwareImageType());
+        auto image = makeCanvas (width, sliceHeight, scale);
         juce::Graphics g (image);
+        drawInUnits (g, scale);
         g.setOrigin ({ 0, -top });
         drawWholeKnob (g);
         return image;
     }
 } // namespace
 
-juce::Image drawKnobUpperHalf()
+juce::Image drawKnobUpperHalf (float scale)
 {
-    return drawSlice (0, upperHeight);
+    return drawSlice (0, upperHeight, scale);
 }
 
-juce::Image drawKnobLowerHalf()
+juce::Image drawKnobLowerHalf (float scale)
 {
-    return drawSlice (upperHeight, lowerHeight);
+    return drawSlice (upperHeight, lowerHeight, scale);
 }
 } // namespace ordo::artwork

@@ -1,5 +1,6 @@
 #include "tools/artwork/LogoArt.h"
 
+#include "tools/artwork/Canvas.h"
 #include "tools/artwork/Palette.h"
 
 namespace ordo::artwork
@@ -56,10 +57,11 @@ juce::Image drawMakerLogo()
     return image;
 }
 
-juce::Image drawProductLogo()
+juce::Image drawProductLogo (float pixelsPerUnit)
 {
-    juce::Image image (juce::Image::ARGB, 289, 37, true, juce::SoftwareImageType());
+    auto image = makeCanvas (289, 37, pixelsPerUnit);
     juce::Graphics g (image);
+    drawInUnits (g, pixelsPerUnit);
 
     const float capHeight = 22.0f;
     auto first = textPath ("TASTROBOX", palette::boldFont (30.0f), 2.0f);

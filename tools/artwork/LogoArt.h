@@ -4,9 +4,10 @@
 
 namespace ordo::artwork
 {
-/** The maker's logo, 175 x 51; the editor shows it at half size. */
+/** The maker's logo, 175 x 51; the editor shows it at half size, so this one picture is already
+    sharp on a display scaled to twice the size. */
 juce::Image drawMakerLogo();
 
-/** The controller family's logo, 289 x 37. */
-juce::Image drawProductLogo();
+/** The controller family's logo, 289 x 37 units, at `scale` pixels per unit. */
+juce::Image drawProductLogo (float scale = 1.0f);
 } // namespace ordo::artwork

@@ -1,6 +1,9 @@
 // Draws the editor's embedded pictures into the resources folder and the application icon, in
 // each of the desktop's sizes, into the icons folder (ordo-artwork resources packaging/icons).
-// Every picture is rewritten byte for byte the same on every run.
+// Each picture of the surface comes twice: "name.png" for ordinary displays and "name@2x.png",
+// twice as many pixels each way, for displays scaled to twice the size. The resources folder also
+// gets the icon the windows show ("windowIcon.png"). Every picture is rewritten byte for byte the
+// same on every run.
 
 #include "tools/artwork/IconArt.h"
 #include "tools/artwork/KeyboardArt.h"
@@ -9,6 +12,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
 #include <iostream>
 
 namespace
@@ -56,15 +60,24 @@ int main (int argc, char** argv)
     };
 
     bool ok = true;
-    for (const auto& k : keyboards)
-        ok = writePng (ordo::artwork::drawKeyboard (ordo::artwork::keyRangeForKeyCount (k.keys)),
-                       folder.getChildFile (k.name)) &&
-             ok;
+    // Writes "name.png" at 1 pixel per unit and "name@2x.png" at 2.
+    auto writeBothScales = [&] (const juce::String& name, const std::function<juce::Image (float)>& draw)
+    {
+        ok = writePng (draw (1.0f), folder.getChildFile (name + ".png")) && ok;
+        ok = writePng (draw (2.0f), folder.getChildFile (name + "@2x.png")) && ok;
+    };
 
-    ok = writePng (ordo::artwork::drawKnobUpperHalf(), folder.getChildFile ("knoNor.png")) && ok;
-    ok = writePng (ordo::artwork::drawKnobLowerHalf(), folder.getChildFile ("monNor.png")) && ok;
+    for (const auto& k : keyboards)
+        writeBothScales (juce::String (k.name).upToLastOccurrenceOf (".png", false, false), [&k] (float scale)
+                         { return ordo::artwork::drawKeyboard (ordo::artwork::keyRangeForKeyCount (k.keys), scale); });
+
+    writeBothScales ("knoNor", [] (float scale) { return ordo::artwork::drawKnobUpperHalf (scale); });
+    writeBothScales ("monNor", [] (float scale) { return ordo::artwork::drawKnobLowerHalf (scale); });
+    writeBothScales ("prod", [] (float scale) { return ordo::artwork::drawProductLogo (scale); });
     ok = writePng (ordo::artwork::drawMakerLogo(), folder.getChildFile ("OrloLogo.png")) && ok;
-    ok = writePng (ordo::artwork::drawProductLogo(), folder.getChildFile ("prod.png")) && ok;
+    ok = writePng (ordo::artwork::drawApplicationIcon (ordo::artwork::windowIconSize),
+                   folder.getChildFile ("windowIcon.png")) &&
+         ok;
 
     // Named by size only: the install gives them the application's id as their name.
     for (const int size : ordo::artwork::iconSizes)

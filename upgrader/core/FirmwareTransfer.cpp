@@ -23,21 +23,17 @@ int currentWindowsVersionIndex()
     return windowsVersionIndexFor ((int) juce::SystemStats::getOperatingSystemType());
 }
 
-int& windowsVersionIndex()
-{
-    static int index = currentWindowsVersionIndex();
-    return index;
-}
-
 using namespace bootloader;
 
 FirmwareTransfer::FirmwareTransfer (ordo::midi::MidiOutputPort& bootloaderOutput, ReplyFlags& replyFlags,
-                                    BlockRelay& blockRelay, UpgradeOwner& ownerToReport, UpgradeClock& clockToUse)
+                                    BlockRelay& blockRelay, UpgradeOwner& ownerToReport, UpgradeClock& clockToUse,
+                                    int windowsVersionIndex)
     : output (bootloaderOutput)
     , flags (replyFlags)
     , relay (blockRelay)
     , owner (ownerToReport)
     , clock (clockToUse)
+    , pacing (pacesTransfers (windowsVersionIndex))
 {
 }
 
@@ -113,7 +109,6 @@ juce::Result FirmwareTransfer::run (const uint8_t* image, uint32_t imageSize, in
         return failWith (transferTexts::wrongFile);
 
     flags.clear();
-    pacing = pacesTransfers (windowsVersionIndex());
     pacingCount = 0;
 
     const int size = (int) imageSize;

@@ -10,11 +10,10 @@ namespace orlo
 {
 
 /**
-    Decided when the upgrader opens: the Windows version, as the operating-system type less the
-    Windows base value, so 7 stands for Windows 10 and later. From 7 on the transfer paces its
-    messages.
+    The Windows version the program runs on, as the operating-system type less the Windows base
+    value, so 7 stands for Windows 10 and later; read when the upgrader opens and handed to the
+    transfer as a value. From 7 on the transfer paces its messages.
 */
-int& windowsVersionIndex();
 int currentWindowsVersionIndex();
 
 /** The index of any system outside the Windows family: below every Windows version. */
@@ -47,9 +46,12 @@ namespace transferTexts
 class FirmwareTransfer
 {
 public:
-    /** The relay must be told of every reply that reaches the flags (MidiInputHandler does both). */
+    /**
+        The relay must be told of every reply that reaches the flags (MidiInputHandler does both).
+        The Windows version index decides the pacing (pacesTransfers).
+    */
     FirmwareTransfer (ordo::midi::MidiOutputPort& output, bootloader::ReplyFlags& flags, BlockRelay& relay,
-                      UpgradeOwner& owner, UpgradeClock& clock);
+                      UpgradeOwner& owner, UpgradeClock& clock, int windowsVersionIndex);
 
     /** The image must be readable for imageSize bytes. */
     juce::Result run (const uint8_t* image, uint32_t imageSize, int productCode);
@@ -60,7 +62,7 @@ private:
     BlockRelay& relay;
     UpgradeOwner& owner;
     UpgradeClock& clock;
-    bool pacing = false;
+    const bool pacing;
     int pacingCount = 0;
 
     void send (const juce::MidiMessage& message);
@@ -80,7 +82,6 @@ void sendUpgradeModeRequest (ordo::midi::MidiOutputPort& output, int productCode
     Sends the reset command to every output named like a bootloader port, so none stays in that
     mode. Ports are reached by name: two of one name are one port here, and it is reset once.
 */
-void releaseUpgradeModeDevices (ordo::midi::MidiPortLayer& layer = ordo::midi::ports(),
-                                UpgradeClock& clock = realUpgradeClock());
+void releaseUpgradeModeDevices (ordo::midi::MidiPortLayer& layer, UpgradeClock& clock = realUpgradeClock());
 
 } // namespace orlo

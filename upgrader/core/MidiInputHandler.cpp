@@ -5,10 +5,11 @@
 namespace orlo
 {
 
-MidiInputHandler::MidiInputHandler (UpgradeOwner& ownerToReport, ordo::midi::MidiPortLayer& portLayer,
+MidiInputHandler::MidiInputHandler (UpgradeOwner& ownerToReport, ordo::midi::MidiPortLayer& portLayer, int windowsIndex,
                                     UpgradeClock& clockToUse)
     : owner (ownerToReport)
     , layer (portLayer)
+    , windowsVersionIndex (windowsIndex)
     , clock (clockToUse)
     , productCode (ownerToReport.getProductCode())
 {

@@ -21,9 +21,12 @@ namespace orlo
 class MidiInputHandler : public ordo::midi::MidiInputCallback
 {
 public:
-    /** Copies the owner's product code now; later changes of the owner's code do not reach it. */
-    explicit MidiInputHandler (UpgradeOwner& owner, ordo::midi::MidiPortLayer& layer = ordo::midi::ports(),
-                               UpgradeClock& clock = realUpgradeClock());
+    /**
+        Copies the owner's product code now; later changes of the owner's code do not reach it.
+        Its transfers pace their messages as the Windows version index asks (pacesTransfers).
+    */
+    MidiInputHandler (UpgradeOwner& owner, ordo::midi::MidiPortLayer& layer, int windowsVersionIndex,
+                      UpgradeClock& clock = realUpgradeClock());
     ~MidiInputHandler() override;
 
     void handleIncomingMidiMessage (const juce::String& portName, const juce::MidiMessage& message) override;
@@ -45,7 +48,7 @@ public:
     /** A transfer over the given output, answered through this link's input callback and relay. */
     FirmwareTransfer transferOver (ordo::midi::MidiOutputPort& output, UpgradeClock& transferClock)
     {
-        return FirmwareTransfer (output, flags, relay, owner, transferClock);
+        return FirmwareTransfer (output, flags, relay, owner, transferClock, windowsVersionIndex);
     }
 
     void loadFirmwareFile (const juce::File& file) { image.load (file); }
@@ -58,6 +61,7 @@ public:
 private:
     UpgradeOwner& owner;
     ordo::midi::MidiPortLayer& layer;
+    const int windowsVersionIndex;
     UpgradeClock& clock;
     std::unique_ptr<ordo::midi::MidiInputPort> midiInput;
     std::unique_ptr<ordo::midi::MidiOutputPort> midiOutput;

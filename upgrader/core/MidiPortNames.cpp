@@ -1,6 +1,5 @@
 #include "upgrader/core/MidiPortNames.h"
 
-#include "midi/MidiPortLayer.h"
 #include "upgrader/core/ProductTable.h"
 
 namespace orlo
@@ -19,18 +18,16 @@ juce::StringArray cleanPortNames (const juce::StringArray& names)
     return cleaned;
 }
 
-juce::StringArray listMidiPortNames (bool outputs)
+juce::StringArray listMidiPortNames (ordo::midi::MidiPortLayer& layer, bool outputs)
 {
-    auto& layer = ordo::midi::ports();
     return cleanPortNames (outputs ? layer.getOutputNames() : layer.getInputNames());
 }
 
-juce::String findOutputPortName (const juce::String& name)
+juce::String findOutputPortName (ordo::midi::MidiPortLayer& layer, const juce::String& name)
 {
     // A blank name is never offered, so it never names a port either.
     if (name.trim().isEmpty())
         return {};
-    auto& layer = ordo::midi::ports();
     const auto output = layer.getOutputNameFor (name);
     return layer.getOutputNames().contains (output) ? output : juce::String();
 }

@@ -1,6 +1,5 @@
 #include "upgrader/wizard/DeviceSelectComponent.h"
 
-#include "midi/MidiPortLayer.h"
 #include "upgrader/core/MidiPortNames.h"
 
 namespace orlo
@@ -18,8 +17,8 @@ namespace
     }
 } // namespace
 
-DeviceSelectComponent::DeviceSelectComponent()
-    : MidiPortChooser (listMidiPortNames (false), ordo::midi::describeUnavailableMidiSystem (ordo::midi::ports()),
+DeviceSelectComponent::DeviceSelectComponent (ordo::midi::MidiPortLayer& ports)
+    : MidiPortChooser (listMidiPortNames (ports, false), ordo::midi::describeUnavailableMidiSystem (ports),
                        wizardChooserSettings())
 {
 }

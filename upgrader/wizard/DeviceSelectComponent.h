@@ -1,5 +1,6 @@
 #pragma once
 
+#include "midi/MidiPortLayer.h"
 #include "upgrader/core/ProductTable.h"
 #include "upgrader/wizard/MidiPortChooser.h"
 
@@ -14,10 +15,10 @@ class DeviceSelectComponent : public MidiPortChooser
 {
 public:
     /**
-        Lists the MIDI inputs present now; ports that appear later are not added. When the MIDI
-        system itself is missing, says so above the (empty) list.
+        Lists the layer's MIDI inputs present now; ports that appear later are not added. When
+        the MIDI system itself is missing, says so above the (empty) list.
     */
-    DeviceSelectComponent();
+    explicit DeviceSelectComponent (ordo::midi::MidiPortLayer& ports);
 
     Product getSelectedProduct() const;
 };

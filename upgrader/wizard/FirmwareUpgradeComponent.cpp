@@ -10,8 +10,6 @@
 namespace orlo
 {
 
-bool testMode = false;
-
 namespace
 {
     using Icon = WizardDialogs::Icon;
@@ -31,14 +29,18 @@ namespace
     };
 } // namespace
 
-FirmwareUpgradeComponent::FirmwareUpgradeComponent (int code, bool useServer,
+FirmwareUpgradeComponent::FirmwareUpgradeComponent (const WizardSettings& settings,
+                                                    ordo::midi::MidiPortLayer& portLayer,
                                                     std::unique_ptr<WizardDialogs> dialogsToUse,
                                                     std::unique_ptr<WizardFirmwareSource> sourceToUse)
-    : serverMode (useServer)
-    , initialServerMode (useServer)
-    , productCode (code)
-    , initialProductCode (code)
-    , product (code)
+    : ports (portLayer)
+    , serverMode (settings.serverMode)
+    , initialServerMode (settings.serverMode)
+    , testMode (settings.testMode)
+    , windowsVersionIndex (settings.windowsVersionIndex)
+    , productCode (settings.productCode)
+    , initialProductCode (settings.productCode)
+    , product (settings.productCode)
     , dialogs (dialogsToUse != nullptr ? std::move (dialogsToUse) : createModalWizardDialogs())
     , firmwareSource (sourceToUse != nullptr ? std::move (sourceToUse) : createCatalogueFirmwareSource())
 {
@@ -95,7 +97,7 @@ FirmwareUpgradeComponent::FirmwareUpgradeComponent (int code, bool useServer,
 FirmwareUpgradeComponent::~FirmwareUpgradeComponent()
 {
     // A controller left in its firmware-upgrade mode would wait there for good.
-    releaseUpgradeModeDevices();
+    releaseUpgradeModeDevices (ports);
 
     for (auto& button : stepButtons)
         button.removeListener (this);
@@ -238,7 +240,7 @@ void FirmwareUpgradeComponent::setConnectAndEraseEnabled (bool enabled)
 void FirmwareUpgradeComponent::createHandlerIfNeeded()
 {
     if (handler == nullptr)
-        handler = std::make_unique<MidiInputHandler> (*this);
+        handler = std::make_unique<MidiInputHandler> (*this, ports, windowsVersionIndex);
 }
 
 void FirmwareUpgradeComponent::showAbout()
@@ -247,16 +249,15 @@ void FirmwareUpgradeComponent::showAbout()
 }
 
 //==============================================================================
-int runWizardDialogModal (int productCode, juce::Component* centreAround, bool showWarning, bool serverMode)
+int runWizardDialogModal (ordo::midi::MidiPortLayer& ports, int productCode, juce::Component* centreAround,
+                          bool showWarning, bool serverMode)
 {
-    testMode = false;
-    windowsVersionIndex() = currentWindowsVersionIndex();
-
     auto dialogs = createModalWizardDialogs();
     if (showWarning && ! dialogs->confirm (upgradeTexts::warningTitle, upgradeTexts::warningText))
         return 0;
 
-    FirmwareUpgradeComponent wizard (productCode, serverMode, std::move (dialogs));
+    FirmwareUpgradeComponent wizard ({ productCode, serverMode, false, currentWindowsVersionIndex() }, ports,
+                                     std::move (dialogs));
     return runModalDialog (wizard, upgradeTexts::wizardTitle, centreAround,
                            [&wizard] { return ! wizard.isStepRunning(); });
 }

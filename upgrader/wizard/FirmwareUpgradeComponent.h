@@ -1,5 +1,6 @@
 #pragma once
 
+#include "upgrader/core/FirmwareTransfer.h"
 #include "upgrader/core/MidiInputHandler.h"
 #include "upgrader/core/ProductTable.h"
 #include "upgrader/wizard/WizardDialogs.h"
@@ -13,8 +14,17 @@
 namespace orlo
 {
 
-/** Toggled by the T key: "Connect" falls back to the opening product, "Activate" takes any port. */
-extern bool testMode;
+/** What a wizard opens with, as values: nothing of one wizard outlives it. */
+struct WizardSettings
+{
+    int productCode = unknownProductCode;
+    /** Step 4 takes the image from the catalogue server; otherwise from a file. The M key toggles it. */
+    bool serverMode = true;
+    /** The T key toggles it: "Connect" falls back to the opening product, "Activate" takes any port. */
+    bool testMode = false;
+    /** Read when the wizard opens (currentWindowsVersionIndex); it decides the transfer's pacing. */
+    int windowsVersionIndex = notWindows;
+};
 
 /**
     The five-step firmware upgrade wizard: Connect, Erase, Activate, Select Version (or Load File)
@@ -25,8 +35,9 @@ class FirmwareUpgradeComponent : public juce::Component, public juce::Button::Li
 public:
     using MidiInputHandler = orlo::MidiInputHandler;
 
-    /** The dialogs and the firmware source default to the real ones. */
-    FirmwareUpgradeComponent (int productCode, bool serverMode, std::unique_ptr<WizardDialogs> dialogs = nullptr,
+    /** Reaches MIDI through this layer; the dialogs and the firmware source default to the real ones. */
+    FirmwareUpgradeComponent (const WizardSettings& settings, ordo::midi::MidiPortLayer& ports,
+                              std::unique_ptr<WizardDialogs> dialogs = nullptr,
                               std::unique_ptr<WizardFirmwareSource> firmwareSource = nullptr);
     ~FirmwareUpgradeComponent() override;
 
@@ -51,6 +62,7 @@ public:
     int getCurrentStep() const;
     double getProgress() const { return progress; }
     bool isServerMode() const { return serverMode; }
+    bool isTestMode() const { return testMode; }
     const Product& getProduct() const { return product; }
     juce::String getDeviceName() const { return deviceName; }
     juce::String getUpgradePortName() const { return upgradePortName; }
@@ -80,8 +92,11 @@ private:
     void setDialogTitle (const juce::String& title);
     void showAbout();
 
+    ordo::midi::MidiPortLayer& ports;
     bool serverMode;
     const bool initialServerMode;
+    bool testMode;
+    const int windowsVersionIndex;
     int productCode;
 
     std::array<juce::Label, wizard::stepCount> stepTitleLabels, stepCaptionLabels, stepTextLabels;
@@ -112,9 +127,11 @@ private:
 };
 
 /**
-    Opens the wizard in a modal dialog centred around the given component, after the warning box
-    when asked to. Returns the dialog's modal result, or 0 when the user declined the warning.
+    Opens the wizard on these ports in a modal dialog centred around the given component, after
+    the warning box when asked to. Returns the dialog's modal result, or 0 when the user declined
+    the warning.
 */
-int runWizardDialogModal (int productCode, juce::Component* centreAround, bool showWarning, bool serverMode);
+int runWizardDialogModal (ordo::midi::MidiPortLayer& ports, int productCode, juce::Component* centreAround,
+                          bool showWarning, bool serverMode);
 
 } // namespace orlo

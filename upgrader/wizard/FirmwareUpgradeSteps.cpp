@@ -35,13 +35,13 @@ void FirmwareUpgradeComponent::connect()
 
     for (int attempt = 1; attempt <= 5; ++attempt)
     {
-        if (! listMidiPortNames (false).isEmpty())
+        if (! listMidiPortNames (ports, false).isEmpty())
             break;
         dialogs->pause (100, 10);
         setTitleStatus ("(" + juce::String (attempt) + ")");
     }
 
-    DeviceSelectComponent chooser;
+    DeviceSelectComponent chooser (ports);
     if (dialogs->runChooser (chooser, upgradeTexts::chooseDeviceTitle, this) != 1)
     {
         setTitleStatus ({});
@@ -76,11 +76,11 @@ void FirmwareUpgradeComponent::erase()
 {
     setCompletedStep (wizard::connectStep);
 
-    const auto outputName = findOutputPortName (deviceName);
+    const auto outputName = findOutputPortName (ports, deviceName);
     if (outputName.isEmpty())
         return;
 
-    auto output = ordo::midi::ports().openOutput (outputName);
+    auto output = ports.openOutput (outputName);
     if (output == nullptr)
         return;
 
@@ -104,7 +104,7 @@ void FirmwareUpgradeComponent::activate()
         stepButtons[wizard::connectStep].setEnabled (true);
     };
 
-    DeviceSelectComponent chooser;
+    DeviceSelectComponent chooser (ports);
     if (dialogs->runChooser (chooser, upgradeTexts::chooseDeviceTitle, this) != 1)
     {
         backToErased();

@@ -9,6 +9,13 @@ GuardedDialogWindow::GuardedDialogWindow (const juce::String& title, std::functi
 {
 }
 
+// Called whenever the toolkit gives the window a new native window.
+void GuardedDialogWindow::parentHierarchyChanged()
+{
+    DialogWindow::parentHierarchyChanged();
+    icon.giveTo (*this);
+}
+
 void GuardedDialogWindow::closeButtonPressed()
 {
     if (mayClose == nullptr || mayClose())

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "resources/Artwork.h"
+
 #include <functional>
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -18,6 +20,7 @@ public:
 
     void closeButtonPressed() override;
     bool escapeKeyPressed() override;
+    void parentHierarchyChanged() override;
 
 protected:
     /** The content sees every key even when the focus was left elsewhere (the window that opened us). */
@@ -30,6 +33,7 @@ private:
 
     std::function<bool()> mayClose;
     int focusRequests = 0;
+    ordo::artwork::WindowIcon icon;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (GuardedDialogWindow)
 };

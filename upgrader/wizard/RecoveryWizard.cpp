@@ -19,18 +19,17 @@ std::optional<int> confirmRecoveryModel (WizardDialogs& dialogs, int lastKnownPr
     return chooser.getSelectedProductCode();
 }
 
-int runRecoveryWizardDialogModal (int lastKnownProductCode, juce::Component* centreAround)
+int runRecoveryWizardDialogModal (ordo::midi::MidiPortLayer& ports, int lastKnownProductCode,
+                                  juce::Component* centreAround)
 {
-    testMode = false;
-    windowsVersionIndex() = currentWindowsVersionIndex();
-
     auto dialogs = createModalWizardDialogs();
     const auto productCode = confirmRecoveryModel (*dialogs, lastKnownProductCode, centreAround);
     // Declined before the wizard exists: not even its closing reset broadcast is sent.
     if (! productCode)
         return 0;
 
-    FirmwareUpgradeComponent wizard (*productCode, true, std::move (dialogs));
+    FirmwareUpgradeComponent wizard ({ *productCode, true, false, currentWindowsVersionIndex() }, ports,
+                                     std::move (dialogs));
     wizard.startRecovery (*productCode);
     return runModalDialog (wizard, wizard::titleWithStatus (Product (*productCode).getDisplayName()), centreAround,
                            [&wizard] { return ! wizard.isStepRunning(); });

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "midi/MidiPortLayer.h"
 #include "upgrader/wizard/WizardDialogs.h"
 
 #include <optional>
@@ -20,6 +21,7 @@ std::optional<int> confirmRecoveryModel (WizardDialogs& dialogs, int lastKnownPr
     the dialog's modal result, or 0 when the user cancelled the model question; then nothing has
     been sent to any keyboard.
 */
-int runRecoveryWizardDialogModal (int lastKnownProductCode, juce::Component* centreAround);
+int runRecoveryWizardDialogModal (ordo::midi::MidiPortLayer& ports, int lastKnownProductCode,
+                                  juce::Component* centreAround);
 
 } // namespace orlo

@@ -25,7 +25,6 @@ struct TransferRig
 
     explicit TransferRig (int imageSize, int windowsIndex = 10)
     {
-        windowsVersionIndex() = windowsIndex;
         layer.inputs = layer.outputs = { "Tastrobox 5 Vint", bootloaderPort };
 
         image.resize ((size_t) imageSize);
@@ -33,7 +32,7 @@ struct TransferRig
             image[i] = (uint8_t) ((i * 31) ^ (i >> 8));
         file.getFile().replaceWithData (image.data(), image.size());
 
-        handler = std::make_unique<MidiInputHandler> (owner, layer, clock);
+        handler = std::make_unique<MidiInputHandler> (owner, layer, windowsIndex, clock);
         handler->openDevices (bootloaderPort);
         handler->loadFirmwareFile (file.getFile());
 
@@ -81,12 +80,14 @@ TEST (FirmwareTransfer, WritesTheImageAndReportsEachPhase)
     EXPECT_EQ (rig.clock.polls, 0); // every reply was there before the first poll
     EXPECT_TRUE (rig.flagsClear());
 
-    // The image stays loaded: it can be written again, and older systems get no pauses.
-    windowsVersionIndex() = 6;
-    rig.clock.sleeps1ms = 0;
+    // The image stays loaded: it can be written again.
     EXPECT_TRUE (rig.handler->upgradeFirmware().wasOk());
-    EXPECT_EQ (rig.clock.sleeps1ms, 0);
     EXPECT_EQ (rig.device.writtenImage.size(), 2048u);
+
+    // Older systems get no pauses.
+    TransferRig older (1000, 6);
+    EXPECT_TRUE (older.handler->upgradeFirmware().wasOk());
+    EXPECT_EQ (older.clock.sleeps1ms, 0);
 }
 
 TEST (FirmwareTransfer, SizeAndDeviceChecksComeBeforeAnythingIsSent)
@@ -269,8 +270,7 @@ TEST (FirmwareTransfer, ThisSystemPacesOnlyWhenItIsWindows10OrLater)
     const auto type = (int) juce::SystemStats::getOperatingSystemType();
     const bool windows10OrLater = (type & ~0xFF) == juce::SystemStats::Windows && type >= juce::SystemStats::Windows10;
 
-    TransferRig rig (1000);
-    windowsVersionIndex() = currentWindowsVersionIndex();
+    TransferRig rig (1000, currentWindowsVersionIndex());
     ASSERT_TRUE (rig.handler->upgradeFirmware().wasOk());
     EXPECT_EQ (rig.clock.sleeps1ms > 0, windows10OrLater);
 }

@@ -49,7 +49,7 @@ TEST (PortListRace, TheBootloaderLinkOpensTheChosenPortOrNothing)
         ShiftingPortLayer ports (c.listed, c.listed, c.later, c.later);
         upgrader_test::RecordingOwner owner;
         upgrader_test::CountingClock clock;
-        orlo::MidiInputHandler handler (owner, ports, clock);
+        orlo::MidiInputHandler handler (owner, ports, orlo::notWindows, clock);
 
         // What the chooser offered; the user picks the first entry.
         const auto chosen = ports.getInputNames()[0];

@@ -84,12 +84,12 @@ struct SimulatedRig
     std::unique_ptr<ordo::midi::MidiPortLayer> layer;
     QuickClock clock;
     juce::TemporaryFile imageFile { ".bin" };
+    const int windowsVersionIndex = 10;
 
     SimulatedRig (const juce::String& faults, int pollMs = 2, juce::StringArray extraPorts = {},
                   const juce::File& capture = {})
         : clock (pollMs)
     {
-        windowsVersionIndex() = 10;
         ordo::midi::VirtualSetup setup;
         setup.deviceName = normalPort;
         setup.extraPorts = extraPorts;
@@ -114,7 +114,7 @@ struct SimulatedRig
     juce::Result transfer (const std::vector<uint8_t>& image, UpgradeOwner& owner)
     {
         imageFile.getFile().replaceWithData (image.data(), image.size());
-        MidiInputHandler handler (owner, *layer, clock);
+        MidiInputHandler handler (owner, *layer, windowsVersionIndex, clock);
         handler.loadFirmwareFile (imageFile.getFile());
         handler.openDevices (upgradePortName);
         EXPECT_TRUE (handler.areDevicesOpen());

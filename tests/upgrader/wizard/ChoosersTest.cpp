@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-using wizardtest::ScopedFakePorts;
+using wizardtest::FakePorts;
 
 TEST (MidiPortNames, DuplicatesAndBlankNamesAreDroppedInSystemOrder)
 {
@@ -29,19 +29,19 @@ TEST (MidiPortNames, DuplicatesAndBlankNamesAreDroppedInSystemOrder)
 
 TEST (MidiPortNames, InputsAndOutputsComeFromThePortLayer)
 {
-    ScopedFakePorts fake ({ "In A", "", "In A", "In B" }, { "Out", "Out", "Orlo firmware upgrade" });
+    FakePorts fake ({ "In A", "", "In A", "In B" }, { "Out", "Out", "Orlo firmware upgrade" });
 
-    EXPECT_EQ (orlo::listMidiPortNames (false), juce::StringArray ({ "In A", "In B" }));
-    EXPECT_EQ (orlo::listMidiPortNames (true), juce::StringArray ({ "Out", "Orlo firmware upgrade" }));
-    EXPECT_EQ (orlo::findOutputPortName ("Orlo firmware upgrade"), "Orlo firmware upgrade");
-    EXPECT_EQ (orlo::findOutputPortName ("orlo firmware upgrade"), "");
-    EXPECT_EQ (orlo::findOutputPortName (""), "");
+    EXPECT_EQ (orlo::listMidiPortNames (fake, false), juce::StringArray ({ "In A", "In B" }));
+    EXPECT_EQ (orlo::listMidiPortNames (fake, true), juce::StringArray ({ "Out", "Orlo firmware upgrade" }));
+    EXPECT_EQ (orlo::findOutputPortName (fake, "Orlo firmware upgrade"), "Orlo firmware upgrade");
+    EXPECT_EQ (orlo::findOutputPortName (fake, "orlo firmware upgrade"), "");
+    EXPECT_EQ (orlo::findOutputPortName (fake, ""), "");
 }
 
 TEST (DeviceSelectComponent, ListsInputsPreselectsTheFirstAndFollowsTheSelection)
 {
-    ScopedFakePorts fake ({ "Other Synth", "Tastrobox 8 Vint", "Other Synth", " " }, { "Only an output" });
-    orlo::DeviceSelectComponent chooser;
+    FakePorts fake ({ "Other Synth", "Tastrobox 8 Vint", "Other Synth", " " }, { "Only an output" });
+    orlo::DeviceSelectComponent chooser (fake);
 
     auto& box = chooser.getPortList();
     ASSERT_EQ (box.getNumItems(), 2);
@@ -70,8 +70,8 @@ TEST (DeviceSelectComponent, ListsInputsPreselectsTheFirstAndFollowsTheSelection
 
 TEST (DeviceSelectComponent, NoInputsGiveAnEmptyBoxAndAnEmptyName)
 {
-    ScopedFakePorts fake ({}, {});
-    orlo::DeviceSelectComponent chooser;
+    FakePorts fake ({}, {});
+    orlo::DeviceSelectComponent chooser (fake);
 
     EXPECT_EQ (chooser.getPortList().getNumItems(), 0);
     EXPECT_EQ (chooser.getSelectedName(), "");
@@ -80,14 +80,14 @@ TEST (DeviceSelectComponent, NoInputsGiveAnEmptyBoxAndAnEmptyName)
 
 TEST (DeviceSelectComponent, SaysSoAboveTheListWhenTheMidiSystemIsMissing)
 {
-    ScopedFakePorts fake ({}, {});
+    FakePorts fake ({}, {});
     {
-        orlo::DeviceSelectComponent chooser;
+        orlo::DeviceSelectComponent chooser (fake);
         EXPECT_FALSE (chooser.getSystemNotice().isVisible());
     }
 
-    fake.ports->availability = juce::Result::fail ("the ALSA sequencer /dev/snd/seq is missing");
-    orlo::DeviceSelectComponent chooser;
+    fake.availability = juce::Result::fail ("the ALSA sequencer /dev/snd/seq is missing");
+    orlo::DeviceSelectComponent chooser (fake);
     EXPECT_TRUE (chooser.getSystemNotice().isVisible());
     EXPECT_EQ (chooser.getSystemNotice().getText(), "No MIDI system: the ALSA sequencer /dev/snd/seq is missing");
     EXPECT_EQ (chooser.getSystemNotice().getBounds(), juce::Rectangle<int> (8, 8, 284, 60));
@@ -135,9 +135,9 @@ TEST (FirmwareSelectComponent, AnEmptyListSelectsNothing)
 
 TEST (DeviceSelectComponent, AMissingMidiSystemIsNamedInTheEmptyBox)
 {
-    ScopedFakePorts fake ({}, {});
-    fake.ports->unavailable = "the JACK server is not running";
-    orlo::DeviceSelectComponent chooser;
+    FakePorts fake ({}, {});
+    fake.unavailable = "the JACK server is not running";
+    orlo::DeviceSelectComponent chooser (fake);
 
     EXPECT_EQ (chooser.getPortList().getNumItems(), 0);
     EXPECT_EQ (chooser.getPortList().getTextWhenNothingSelected(), "No MIDI system: the JACK server is not running");
@@ -153,9 +153,8 @@ TEST (MidiPortNames, TheOutputOfADeviceIsFoundThroughItsInputName)
         using FakePortLayer::FakePortLayer;
         juce::String getOutputNameFor (const juce::String& input) override { return input.replace (":out", ":in"); }
     };
-    ordo::midi::setPortLayer (std::make_unique<PairingPorts> (
-        juce::StringArray { "Orlo firmware upgrade:out" }, juce::StringArray { "x:in", "Orlo firmware upgrade:in" }));
-    EXPECT_EQ (orlo::findOutputPortName ("Orlo firmware upgrade:out"), "Orlo firmware upgrade:in");
-    EXPECT_EQ (orlo::findOutputPortName ("Gone:out"), "");
-    ordo::midi::setPortLayer (nullptr);
+    PairingPorts fake (juce::StringArray { "Orlo firmware upgrade:out" },
+                       juce::StringArray { "x:in", "Orlo firmware upgrade:in" });
+    EXPECT_EQ (orlo::findOutputPortName (fake, "Orlo firmware upgrade:out"), "Orlo firmware upgrade:in");
+    EXPECT_EQ (orlo::findOutputPortName (fake, "Gone:out"), "");
 }

@@ -37,15 +37,17 @@ juce::File writeImage (const juce::File& file, int size)
 class Wizard : public ::testing::Test
 {
 protected:
-    void open (juce::StringArray inputs, juce::StringArray outputs, int productCode = 143, bool serverMode = true)
+    void open (juce::StringArray inputs, juce::StringArray outputs, int productCode = 143, bool serverMode = true,
+               bool testMode = false)
     {
         fakePorts = std::make_unique<ScopedFakePorts> (std::move (inputs), std::move (outputs));
         auto scriptedDialogs = std::make_unique<ScriptedDialogs> (log);
         auto scriptedSource = std::make_unique<ScriptedFirmwareSource>();
         dialogs = scriptedDialogs.get();
         source = scriptedSource.get();
-        wizard = std::make_unique<orlo::FirmwareUpgradeComponent> (productCode, serverMode, std::move (scriptedDialogs),
-                                                                   std::move (scriptedSource));
+        wizard = std::make_unique<orlo::FirmwareUpgradeComponent> (
+            orlo::WizardSettings { productCode, serverMode, testMode }, *fakePorts->ports, std::move (scriptedDialogs),
+            std::move (scriptedSource));
         host = std::make_unique<juce::DialogWindow> ("Firmware Upgrade", juce::Colours::lightgrey, true, false);
         host->setContentNonOwned (wizard.get(), true);
     }
@@ -57,7 +59,6 @@ protected:
         wizard.reset();
         host.reset();
         fakePorts.reset();
-        orlo::testMode = false;
     }
 
     void click (int step) { wizard->buttonClicked (&wizard->getStepButton (step)); }
@@ -139,8 +140,7 @@ TEST_F (Wizard, ConnectRecognisesTheProductOrExplainsWhyNot)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.input);
-        open ({ c.input }, {}, 142);
-        orlo::testMode = c.testMode;
+        open ({ c.input }, {}, 142, true, c.testMode);
         dialogs->onChooser = pick (0, c.confirmed ? 1 : 0);
 
         click (0);
@@ -248,9 +248,8 @@ TEST_F (Wizard, ActivateOpensOnlyTheBootloaderPort)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.what);
-        open ({ vint5, bootloader }, c.outputs);
+        open ({ vint5, bootloader }, c.outputs, 143, true, c.testMode);
         reachStep (0);
-        orlo::testMode = c.testMode;
         dialogs->onChooser = [&] (juce::Component& chooser)
         {
             // Going back is not offered while the port is being chosen.
@@ -412,7 +411,7 @@ TEST_F (Wizard, KeysToggleModesInTheTitleAndConnectRestoresTheServerMode)
     open ({ vint5 }, {});
 
     wizard->keyPressed (juce::KeyPress ('t'));
-    EXPECT_TRUE (orlo::testMode);
+    EXPECT_TRUE (wizard->isTestMode());
     EXPECT_EQ (host->getName(), "Firmware Upgrade.");
 
     wizard->keyPressed (juce::KeyPress ('M', juce::ModifierKeys::shiftModifier, 'M'));

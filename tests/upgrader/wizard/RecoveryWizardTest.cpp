@@ -65,8 +65,6 @@ TEST (RecoveryWizard, FinishesTheUpgradeOfAKeyboardWaitingInItsBootloader)
     setup.startMode = ordo::simulator::SimulatedController::Mode::bootloader;
     auto layer = std::make_unique<ordo::midi::VirtualMidiBackend> (setup);
     auto* simulated = layer.get();
-    ordo::midi::setPortLayer (std::move (layer));
-    orlo::windowsVersionIndex() = 0;
 
     juce::TemporaryFile imageFile (".bin");
     juce::MemoryBlock image (1300);
@@ -79,7 +77,7 @@ TEST (RecoveryWizard, FinishesTheUpgradeOfAKeyboardWaitingInItsBootloader)
         auto dialogs = std::make_unique<ScriptedDialogs> (log);
         auto* script = dialogs.get();
         script->onChooseFile = [&] { return std::optional<juce::File> (imageFile.getFile()); };
-        orlo::FirmwareUpgradeComponent wizard (141, false, std::move (dialogs),
+        orlo::FirmwareUpgradeComponent wizard (orlo::WizardSettings { 141, false }, *layer, std::move (dialogs),
                                                std::make_unique<ScriptedFirmwareSource>());
 
         wizard.startRecovery (143);
@@ -110,5 +108,4 @@ TEST (RecoveryWizard, FinishesTheUpgradeOfAKeyboardWaitingInItsBootloader)
                        image);
             EXPECT_TRUE (controller.getErrors().isEmpty()) << controller.getErrors().joinIntoString ("\n");
         });
-    ordo::midi::setPortLayer (nullptr);
 }

@@ -45,8 +45,8 @@ struct ScriptedWizard
         auto scriptedSource = std::make_unique<ScriptedFirmwareSource>();
         dialogs = scriptedDialogs.get();
         source = scriptedSource.get();
-        wizard = std::make_unique<orlo::FirmwareUpgradeComponent> (143, true, std::move (scriptedDialogs),
-                                                                   std::move (scriptedSource));
+        wizard = std::make_unique<orlo::FirmwareUpgradeComponent> (
+            orlo::WizardSettings { 143, true }, *ports.ports, std::move (scriptedDialogs), std::move (scriptedSource));
     }
 
     void click (int step) { wizard->buttonClicked (&wizard->getStepButton (step)); }
@@ -102,7 +102,8 @@ TEST_F (WizardWithCatalogue, AnEntryWithoutAFileIsRefusedWithTheDownloadBox)
 
     const ScopedFakePorts ports ({ vint5, bootloader }, { vint5, bootloader });
     auto log = std::make_shared<DialogLog>();
-    orlo::FirmwareUpgradeComponent wizard (143, true, std::make_unique<ScriptedDialogs> (log),
+    orlo::FirmwareUpgradeComponent wizard (orlo::WizardSettings { 143, true }, *ports.ports,
+                                           std::make_unique<ScriptedDialogs> (log),
                                            orlo::createCatalogueFirmwareSource());
 
     wizard.buttonClicked (&wizard.getStepButton (orlo::wizard::firmwareStep));
@@ -147,7 +148,7 @@ TEST (WizardWindow, TitleBarCloseIsRefusedWhileAStepRunsAndTakenAfterwards)
           [&] { closeFromTitleBar (*wizardWindow); } },
     });
 
-    const int result = orlo::runWizardDialogModal (143, nullptr, false, true);
+    const int result = orlo::runWizardDialogModal (*ports.ports, 143, nullptr, false, true);
 
     EXPECT_FALSE (script.gaveUp) << "still waiting for " << script.waitingFor();
     EXPECT_TRUE (script.finished());
@@ -173,7 +174,7 @@ TEST (WizardWindow, DecliningTheWarningOpensNoWizardAndSendsNothing)
           [] { ordo::test::findButton (*currentlyModal<juce::AlertWindow>(), "Cancel")->triggerClick(); } },
     });
 
-    const int result = orlo::runWizardDialogModal (143, nullptr, true, true);
+    const int result = orlo::runWizardDialogModal (*ports.ports, 143, nullptr, true, true);
 
     EXPECT_FALSE (script.gaveUp) << "still waiting for " << script.waitingFor();
     EXPECT_EQ (result, 0);

@@ -14,17 +14,16 @@ namespace wizardtest
 
 using FakePorts = ordo::test::FakePortLayer;
 
-/** Installs a fake port layer for one test and gives it back to the environment's choice afterwards. */
+/** A fake port layer for one test, handed to what the test builds. */
 struct ScopedFakePorts
 {
     ScopedFakePorts (juce::StringArray inputs, juce::StringArray outputs)
+        : layer (std::make_unique<FakePorts> (std::move (inputs), std::move (outputs)))
+        , ports (layer.get())
     {
-        auto layer = std::make_unique<FakePorts> (std::move (inputs), std::move (outputs));
-        ports = layer.get();
-        ordo::midi::setPortLayer (std::move (layer));
     }
-    ~ScopedFakePorts() { ordo::midi::setPortLayer (nullptr); }
 
+    std::unique_ptr<FakePorts> layer;
     FakePorts* ports = nullptr;
 };
 

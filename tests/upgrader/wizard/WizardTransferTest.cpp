@@ -18,11 +18,8 @@ struct ScopedSimulatedController
     {
         ordo::midi::VirtualSetup setup;
         setup.faults = ordo::simulator::FaultPlan::parse (faults);
-        auto layer = std::make_unique<ordo::midi::VirtualMidiBackend> (setup);
-        backend = layer.get();
-        ordo::midi::setPortLayer (std::move (layer));
+        backend = std::make_unique<ordo::midi::VirtualMidiBackend> (setup);
     }
-    ~ScopedSimulatedController() { ordo::midi::setPortLayer (nullptr); }
 
     std::vector<juce::uint8> installedImage()
     {
@@ -32,7 +29,7 @@ struct ScopedSimulatedController
         return image;
     }
 
-    ordo::midi::VirtualMidiBackend* backend = nullptr;
+    std::unique_ptr<ordo::midi::VirtualMidiBackend> backend;
 };
 
 /** Picks the first port whose name contains the text, and confirms. */
@@ -81,8 +78,8 @@ TEST (WizardTransfer, FileModeUpgradeWritesTheImageOrReportsTheTransferText)
         auto* script = dialogs.get();
         script->onChooseFile = [&] { return std::optional<juce::File> (imageFile.getFile()); };
         juce::String progressDuringBox;
-        orlo::FirmwareUpgradeComponent wizard (143, false, std::move (dialogs),
-                                               std::make_unique<ScriptedFirmwareSource>());
+        orlo::FirmwareUpgradeComponent wizard (orlo::WizardSettings { 143, false }, *simulated.backend,
+                                               std::move (dialogs), std::make_unique<ScriptedFirmwareSource>());
         script->onMessage = [&] { progressDuringBox = juce::String (wizard.getProgress(), 3); };
 
         script->onChooser = pickPort ("Tastrobox 5 Vint");

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "midi/JackClient.h"
 #include "midi/MidiPortLayer.h"
 #include "midi/RealtimeSignal.h"
+#include "midi/jack/JackClient.h"
 
 #include <array>
 #include <atomic>
@@ -14,6 +14,9 @@
 
 namespace ordo::midi
 {
+
+struct JackOutputSlot; // midi/jack/JackSlots.h
+struct JackInputSlot;
 
 /**
     The JACK backend's connection to one running server: its client, the ports it has opened,
@@ -52,8 +55,8 @@ public:
     /** Periods completed so far: tells how far the real-time thread has come. */
     uint64_t completedCycles() const noexcept { return cycles.load(); }
 
-    struct OutputSlot;
-    struct InputSlot;
+    using OutputSlot = JackOutputSlot;
+    using InputSlot = JackInputSlot;
 
     void send (OutputSlot& slot, const uint8_t* data, size_t size);
     void send (OutputSlot& slot, const juce::MidiBuffer& block);
@@ -86,7 +89,15 @@ private:
     /** Queues one message unpublished, waiting for room; false when it never will be sent. */
     bool stage (OutputSlot& slot, SendStamp stamp, const uint8_t* data, size_t size, SendProgress& progress);
 
+    // How long the server may run no period at all before a waiting sender gives its message up.
+    static constexpr double stallLimitMs = 2000.0;
+    static double nowMs();
+
     void processCycle (JackClient::Cycle& cycle) noexcept override;
+    /** Queues what the inputs received this period for the delivery thread (the input queue). */
+    void readInputs (JackClient::Cycle& cycle) noexcept;
+    /** Moves what the outputs' queues hold into their buffers, as far as the period takes (the output queue). */
+    void emptyOutputs (JackClient::Cycle& cycle) noexcept;
     void releaseHeldBlocks (const InputSlot& input, const uint8_t* data, size_t size) noexcept;
     /** Opens or passes over the gate at the head of the queue; false while its block is held. */
     static bool passGate (OutputSlot& slot) noexcept;

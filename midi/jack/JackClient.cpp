@@ -1,4 +1,4 @@
-#include "midi/JackClient.h"
+#include "midi/jack/JackClient.h"
 
 #include <jack/jack.h>
 #include <jack/midiport.h>

@@ -1,6 +1,6 @@
-#include "midi/JackMidiBackend.h"
+#include "midi/jack/JackMidiBackend.h"
 
-#include "midi/JackSession.h"
+#include "midi/jack/JackSession.h"
 
 namespace ordo::midi
 {
