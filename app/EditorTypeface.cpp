@@ -24,6 +24,16 @@ EditorLookAndFeel::EditorLookAndFeel()
     , bold (juce::Typeface::createSystemTypefaceFor (OrdoTypeface::DejaVuSansBold_ttf,
                                                      (size_t) OrdoTypeface::DejaVuSansBold_ttfSize))
 {
+#if JUCE_WINDOWS
+    // On Windows the toolkit names a typeface made from a font file after the file's full name
+    // ("DejaVu Sans Bold"), with no style, and asks the system for a face of that name at normal
+    // weight. Asked for by family and weight instead, the system picks the built-in bold face
+    // for bold text, as it would for any installed family.
+    builtInRegular = regular;
+    builtInBold = bold;
+    regular = juce::Typeface::createSystemTypefaceFor (juce::Font ("DejaVu Sans", "Regular", 10.0f));
+    bold = juce::Typeface::createSystemTypefaceFor (juce::Font ("DejaVu Sans", "Bold", 10.0f));
+#endif
 }
 
 juce::Typeface::Ptr EditorLookAndFeel::getTypefaceForFont (const juce::Font& font)

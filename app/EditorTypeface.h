@@ -25,6 +25,11 @@ public:
 
 private:
     juce::Typeface::Ptr regular, bold;
+#if JUCE_WINDOWS
+    // The faces made from the built-in files: while they live, Windows knows the files' fonts
+    // in this process.
+    juce::Typeface::Ptr builtInRegular, builtInBold;
+#endif
 };
 
 } // namespace ordo

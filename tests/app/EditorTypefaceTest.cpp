@@ -22,6 +22,13 @@ TEST (EditorTypeface, TheFontSearchFindsNothingUnlessTheUserChoseFolders)
 
 TEST (EditorTypeface, EveryTextIsDrawnInTheBuiltInTypefaceBoldWhereAsked)
 {
+    // The regular face's style as the system names it: the font file's own name on Linux; on
+    // Windows the weight it was asked for.
+#if JUCE_WINDOWS
+    const char* const regularStyle = "Regular";
+#else
+    const char* const regularStyle = "Book";
+#endif
     ordo::EditorLookAndFeel lookAndFeel;
     struct Case
     {
@@ -29,13 +36,13 @@ TEST (EditorTypeface, EveryTextIsDrawnInTheBuiltInTypefaceBoldWhereAsked)
         const char* style;
     };
     const Case cases[] = {
-        { juce::Font (15.0f), "Book" },
+        { juce::Font (15.0f), regularStyle },
         { juce::Font (15.0f, juce::Font::bold), "Bold" },
-        { juce::Font (15.0f, juce::Font::italic), "Book" },
-        { juce::Font (15.0f, juce::Font::plain).withTypefaceStyle ("Regular"), "Book" },
+        { juce::Font (15.0f, juce::Font::italic), regularStyle },
+        { juce::Font (15.0f, juce::Font::plain).withTypefaceStyle ("Regular"), regularStyle },
         { juce::Font (juce::Font::getDefaultSansSerifFontName(), 50.0f, juce::Font::plain).withTypefaceStyle ("Bold"),
           "Bold" },
-        { juce::Font ("Some Font Nobody Has", 12.0f, juce::Font::plain), "Book" },
+        { juce::Font ("Some Font Nobody Has", 12.0f, juce::Font::plain), regularStyle },
         { juce::Font (juce::Font::getDefaultMonospacedFontName(), 12.0f, juce::Font::bold), "Bold" },
     };
     for (const auto& c : cases)
