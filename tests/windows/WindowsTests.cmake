@@ -1,6 +1,6 @@
 # The Windows build's tests, all run under Wine by scripts/test-windows (a private prefix named by
-# WINEPREFIX, on the tests' X display): the unit tests, through the toolchain's emulator
-# (tests/windows/run-in-wine.sh), and the scripts in this folder, which drive the Windows
+# WINEPREFIX, on the tests' X display): the unit tests, through tests/windows/run-in-wine.sh (also
+# the toolchain's emulator), and the scripts in this folder, which drive the Windows
 # programs, compare the command-line tool with the Linux one, and install the installer.
 
 # Unit tests that only make sense on Linux, left out here by name (besides the JACK backend's, which
@@ -18,12 +18,15 @@ set(ORDO_LINUX_ONLY_TESTS
     ":BrowserLaunch.WithoutABrowserNoProcessIsLeftBehind:MonitorCommand.EndsWithSuccessOnSigterm")
 string(JOIN "" ORDO_LINUX_ONLY_TESTS ${ORDO_LINUX_ONLY_TESTS})
 
-gtest_discover_tests(ordo_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
-                     TEST_FILTER "-${ORDO_WINDOWED_SUITES}${ORDO_LINUX_ONLY_TESTS}"
-                     PROPERTIES TIMEOUT 300)
-gtest_discover_tests(ordo_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
-                     TEST_FILTER "${ORDO_WINDOWED_SUITES}"
-                     PROPERTIES TIMEOUT 300 RESOURCE_LOCK x11)
+# Under Wine the unit tests run as two ctest tests, each running a test suite per process
+# (tests/windows/run-unit-tests.sh says why); their output names each test that failed. The
+# windowed suites hold the display, as on Linux.
+set(ORDO_WINE_UNITS "${CMAKE_CURRENT_SOURCE_DIR}/windows/run-unit-tests.sh")
+add_test(NAME wine.unit COMMAND bash "${ORDO_WINE_UNITS}" $<TARGET_FILE:ordo_tests>
+                                     "-${ORDO_WINDOWED_SUITES}${ORDO_LINUX_ONLY_TESTS}")
+add_test(NAME wine.unit.windowed COMMAND bash "${ORDO_WINE_UNITS}" $<TARGET_FILE:ordo_tests> "${ORDO_WINDOWED_SUITES}")
+set_tests_properties(wine.unit PROPERTIES TIMEOUT 900)
+set_tests_properties(wine.unit.windowed PROPERTIES TIMEOUT 600 RESOURCE_LOCK x11)
 
 # The programs under Wine share the display and the prefix's single instance: one at a time.
 file(GLOB ORDO_WINE_SCRIPTS CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/windows/test_*.sh")
