@@ -74,22 +74,49 @@ void keepAboveTheWindowItBlocks (juce::Component& window)
         window.setAlwaysOnTop (true);
 }
 
+namespace
+{
+    void prepareDialog (GuardedDialogWindow& window, juce::Component& content, juce::Component* centreAround)
+    {
+        keepAboveTheWindowItBlocks (window);
+        window.setUsingNativeTitleBar (true);
+        window.setContentNonOwned (&content, true);
+        window.centreAroundComponent (centreAround, window.getWidth(), window.getHeight());
+        window.setResizable (false, false);
+        window.setVisible (true);
+        // The wizard's keys (T, M, F1) reach it only when it holds the focus.
+        if (content.getWantsKeyboardFocus())
+            content.grabKeyboardFocus();
+    }
+} // namespace
+
 int runModalDialog (juce::Component& content, const juce::String& title, juce::Component* centreAround,
                     std::function<bool()> mayClose)
 {
     GuardedDialogWindow window (title, std::move (mayClose));
-    keepAboveTheWindowItBlocks (window);
-    window.setUsingNativeTitleBar (true);
-    window.setContentNonOwned (&content, true);
-    window.centreAroundComponent (centreAround, window.getWidth(), window.getHeight());
-    window.setResizable (false, false);
-    window.setVisible (true);
-    // The wizard's keys (T, M, F1) reach it only when it holds the focus.
-    if (content.getWantsKeyboardFocus())
-        content.grabKeyboardFocus();
+    prepareDialog (window, content, centreAround);
     const int result = window.runModalLoop();
     window.clearContentComponent();
     return result;
+}
+
+void showDialog (juce::Component& content, const juce::String& title, juce::Component* centreAround,
+                 std::function<bool()> mayClose, std::function<void (int result)> done)
+{
+    auto* window = new GuardedDialogWindow (title, std::move (mayClose));
+    prepareDialog (*window, content, centreAround);
+    const juce::Component::SafePointer<GuardedDialogWindow> safeWindow (window);
+    window->enterModalState (true,
+                             juce::ModalCallbackFunction::create (
+                                 [safeWindow, done = std::move (done)] (int result)
+                                 {
+                                     // The content belongs to the caller, who may drop it once told.
+                                     if (safeWindow != nullptr)
+                                         safeWindow->clearContentComponent();
+                                     if (done != nullptr)
+                                         done (result);
+                                 }),
+                             true);
 }
 
 void confirmChooserDialog (juce::Component& chooser)

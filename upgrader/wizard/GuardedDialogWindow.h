@@ -49,6 +49,13 @@ void keepAboveTheWindowItBlocks (juce::Component& window);
 int runModalDialog (juce::Component& content, const juce::String& title, juce::Component* centreAround,
                     std::function<bool()> mayClose = {});
 
+/**
+    Shows the content (not taking it over) in a modal, fixed-size dialog as runModalDialog does, but
+    returns at once; `done` gets the result once the dialog has ended, and the window then goes.
+*/
+void showDialog (juce::Component& content, const juce::String& title, juce::Component* centreAround,
+                 std::function<bool()> mayClose, std::function<void (int result)> done);
+
 /** Ends the dialog that holds this chooser with 1 (confirmed). */
 void confirmChooserDialog (juce::Component& chooser);
 

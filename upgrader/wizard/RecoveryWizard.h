@@ -3,6 +3,7 @@
 #include "midi/MidiPortLayer.h"
 #include "upgrader/wizard/WizardDialogs.h"
 
+#include <functional>
 #include <optional>
 
 namespace orlo
@@ -10,10 +11,11 @@ namespace orlo
 
 /**
     Asks which model the keyboard waiting in firmware-upgrade mode is, the last known one
-    preselected; nothing when the user cancels.
+    preselected; the answer is nothing when the user cancels. Returns at once; the answer comes on
+    the message thread.
 */
-std::optional<int> confirmRecoveryModel (WizardDialogs& dialogs, int lastKnownProductCode,
-                                         juce::Component* centreAround);
+void confirmRecoveryModel (WizardDialogs& dialogs, int lastKnownProductCode, juce::Component* centreAround,
+                           std::function<void (std::optional<int> productCode)> answer);
 
 /**
     Finishes an upgrade for a keyboard waiting in firmware-upgrade mode: once the user confirmed

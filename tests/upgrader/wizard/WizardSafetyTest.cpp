@@ -49,7 +49,7 @@ struct ScriptedWizard
             orlo::WizardSettings { 143, true }, *ports.ports, std::move (scriptedDialogs), std::move (scriptedSource));
     }
 
-    void click (int step) { wizard->buttonClicked (&wizard->getStepButton (step)); }
+    void click (int step) { runStep (*wizard, step); }
 
     ScopedFakePorts ports;
     std::shared_ptr<DialogLog> log = std::make_shared<DialogLog>();
@@ -106,7 +106,7 @@ TEST_F (WizardWithCatalogue, AnEntryWithoutAFileIsRefusedWithTheDownloadBox)
                                            std::make_unique<ScriptedDialogs> (log),
                                            orlo::createCatalogueFirmwareSource());
 
-    wizard.buttonClicked (&wizard.getStepButton (orlo::wizard::firmwareStep));
+    runStep (wizard, orlo::wizard::firmwareStep);
 
     EXPECT_EQ (log->shown, juce::StringArray ({ "chooser|Firmware Version",
                                                 "warning|Firmware Donwload|Could not download firmware file" }));
