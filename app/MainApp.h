@@ -29,6 +29,9 @@ public:
         /** Shows the editor panel over the program's device link and ports. */
         MainWindow (const juce::String& title, ordo::startup::ProgramContext& context);
 
+        /** Runs the action at once when no upgrade step runs in the panel's wizard, else once it has ended. */
+        void whenNoUpgradeStepRuns (std::function<void()> action);
+
         void closeButtonPressed() override;
         bool keyPressed (const juce::KeyPress& key) override;
         void moved() override;
@@ -45,6 +48,7 @@ public:
         };
 
     private:
+        void requestQuit();
         void pinSizeSoon();
         void timerCallback() override;
 

@@ -3,7 +3,6 @@
 #include "upgrader/catalogue/CatalogueIdentifiers.h"
 #include "upgrader/core/FirmwareTransfer.h"
 #include "upgrader/core/UpgradeTexts.h"
-#include "upgrader/wizard/GuardedDialogWindow.h"
 #include "upgrader/wizard/WizardLayout.h"
 
 #include <utility>
@@ -155,20 +154,20 @@ void FirmwareUpgradeComponent::buttonClicked (juce::Button* button)
     if (step == nullptr)
         return;
 
-    runningStep = std::make_unique<UpgradeStepGuard>();
     stepThread.start (std::move (step), [this] { stepEnded(); });
 }
 
 void FirmwareUpgradeComponent::stepEnded()
 {
-    runningStep.reset();
-
     if (std::exchange (aboutWaiting, false))
         showAbout();
 
     if (std::exchange (closeWhenStepEnds, false))
         if (auto* window = findParentComponentOfClass<juce::DialogWindow>())
             window->closeButtonPressed();
+
+    if (onStepEnded != nullptr)
+        onStepEnded();
 }
 
 bool FirmwareUpgradeComponent::mayClose()
@@ -306,21 +305,6 @@ void FirmwareUpgradeComponent::createHandlerIfNeeded()
 void FirmwareUpgradeComponent::showAbout()
 {
     dialogs->showMessage (Icon::none, upgradeTexts::aboutTitle, upgradeTexts::aboutText, nullptr);
-}
-
-//==============================================================================
-int runWizardDialogModal (ordo::midi::MidiPortLayer& ports, int productCode, juce::Component* centreAround,
-                          bool showWarning, bool serverMode)
-{
-    if (showWarning &&
-        ! juce::AlertWindow::showOkCancelBox (juce::MessageBoxIconType::InfoIcon, upgradeTexts::warningTitle,
-                                              upgradeTexts::warningText, {}, {}, nullptr, nullptr))
-        return 0;
-
-    auto dialogs = createWizardDialogs();
-    FirmwareUpgradeComponent wizard ({ productCode, serverMode, false, currentWindowsVersionIndex() }, ports,
-                                     std::move (dialogs));
-    return runModalDialog (wizard, upgradeTexts::wizardTitle, centreAround, [&wizard] { return wizard.mayClose(); });
 }
 
 } // namespace orlo

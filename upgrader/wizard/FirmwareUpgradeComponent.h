@@ -3,7 +3,6 @@
 #include "upgrader/core/FirmwareTransfer.h"
 #include "upgrader/core/MidiInputHandler.h"
 #include "upgrader/core/ProductTable.h"
-#include "upgrader/core/UpgradeStepGuard.h"
 #include "upgrader/wizard/WizardDialogs.h"
 #include "upgrader/wizard/WizardFirmwareSource.h"
 #include "upgrader/wizard/WizardStepThread.h"
@@ -72,6 +71,9 @@ public:
         kept, and the window closes as the step ends. Message thread only.
     */
     bool mayClose();
+
+    /** Told on the message thread whenever a step has ended. */
+    std::function<void()> onStepEnded;
 
     int getCurrentStep() const;
     double getProgress() const { return progress; }
@@ -144,7 +146,6 @@ private:
 
     std::unique_ptr<WizardDialogs> dialogs;
     std::unique_ptr<WizardFirmwareSource> firmwareSource;
-    std::unique_ptr<UpgradeStepGuard> runningStep;
     void stepEnded();
     /** True while the step sits in one of its fixed pauses. */
     std::atomic<bool> pausing { false };
@@ -154,13 +155,5 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FirmwareUpgradeComponent)
 };
-
-/**
-    Opens the wizard on these ports in a modal dialog centred around the given component, after
-    the warning box when asked to. Returns the dialog's modal result, or 0 when the user declined
-    the warning.
-*/
-int runWizardDialogModal (ordo::midi::MidiPortLayer& ports, int productCode, juce::Component* centreAround,
-                          bool showWarning, bool serverMode);
 
 } // namespace orlo

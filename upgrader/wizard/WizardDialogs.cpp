@@ -1,6 +1,6 @@
 #include "upgrader/wizard/WizardDialogs.h"
 
-#include "upgrader/wizard/GuardedDialogWindow.h"
+#include "upgrader/wizard/WizardDialogWindow.h"
 
 namespace orlo
 {
@@ -35,7 +35,7 @@ namespace
         void showChooser (juce::Component& chooser, const juce::String& title, juce::Component* centreAround,
                           std::function<void (int)> done) override
         {
-            showDialog (chooser, title, centreAround, {}, std::move (done));
+            showDialog (chooser, title, centreAround, std::move (done));
         }
 
         void showMessage (Icon icon, const juce::String& title, const juce::String& text,

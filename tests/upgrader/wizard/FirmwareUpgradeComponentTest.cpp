@@ -1,6 +1,5 @@
 #include "WizardTestSupport.h"
 
-#include "upgrader/core/UpgradeStepGuard.h"
 #include "upgrader/wizard/DeviceSelectComponent.h"
 #include "upgrader/wizard/FirmwareSelectComponent.h"
 #include "upgrader/wizard/FirmwareUpgradeComponent.h"
@@ -360,7 +359,6 @@ TEST_F (Wizard, ClicksWhileAStepRunsDoNothingAndTheWindowGoesOn)
     wizard->buttonClicked (&wizard->getStepButton (3));
     ASSERT_TRUE (fetching.wait (10000));
     EXPECT_TRUE (wizard->isStepRunning());
-    EXPECT_TRUE (orlo::isUpgradeStepRunning());
 
     // The message thread is free: the window handles its messages while the step waits.
     bool handled = false;
@@ -378,7 +376,6 @@ TEST_F (Wizard, ClicksWhileAStepRunsDoNothingAndTheWindowGoesOn)
     EXPECT_EQ (log->shown, juce::StringArray ({ "file|Choose The Firmware File|*.bin" }))
         << "another step ran beside the running one";
     EXPECT_FALSE (wizard->isStepRunning());
-    EXPECT_FALSE (orlo::isUpgradeStepRunning());
     EXPECT_EQ (wizard->getCurrentStep(), 2);
 }
 
@@ -539,24 +536,4 @@ TEST_F (Wizard, ClosingResetsEveryBootloaderOutputEvenWithoutAnyStep)
         ports.addIfNotAlreadyThere (line.upToFirstOccurrenceOf (":", false, false));
     EXPECT_EQ (ports, juce::StringArray ("2- Orlo firmware upgrade", "Orlo firmware upgrade"));
     EXPECT_EQ (lines[0], "2- Orlo firmware upgrade: 8F 7F 7F");
-}
-
-TEST (UpgradeStepGuard, ActionsWaitUntilTheLastStepHasEnded)
-{
-    int runs = 0;
-    {
-        orlo::UpgradeStepGuard outer;
-        {
-            orlo::UpgradeStepGuard inner;
-            orlo::whenNoUpgradeStepRuns ([&] { ++runs; });
-        }
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
-        EXPECT_EQ (runs, 0);
-    }
-    for (int i = 0; i < 100 && runs == 0; ++i)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
-    EXPECT_EQ (runs, 1);
-
-    orlo::whenNoUpgradeStepRuns ([&] { ++runs; });
-    EXPECT_EQ (runs, 2);
 }

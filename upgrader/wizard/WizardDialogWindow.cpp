@@ -1,34 +1,45 @@
-#include "upgrader/wizard/GuardedDialogWindow.h"
+#include "upgrader/wizard/WizardDialogWindow.h"
 
 namespace orlo
 {
 
-GuardedDialogWindow::GuardedDialogWindow (const juce::String& title, std::function<bool()> mayCloseCheck)
+WizardDialogWindow::WizardDialogWindow (const juce::String& title)
     : DialogWindow (title, juce::Colours::lightgrey, true, true)
-    , mayClose (std::move (mayCloseCheck))
 {
 }
 
+void WizardDialogWindow::showContent (juce::Component& content, juce::Component* centreAround)
+{
+    keepAboveTheWindowItBlocks (*this);
+    setUsingNativeTitleBar (true);
+    setContentNonOwned (&content, true);
+    centreAroundComponent (centreAround, getWidth(), getHeight());
+    setResizable (false, false);
+    setVisible (true);
+    // The wizard's keys (T, M, F1) reach it only when it holds the focus.
+    if (content.getWantsKeyboardFocus())
+        content.grabKeyboardFocus();
+}
+
 // Called whenever the toolkit gives the window a new native window.
-void GuardedDialogWindow::parentHierarchyChanged()
+void WizardDialogWindow::parentHierarchyChanged()
 {
     DialogWindow::parentHierarchyChanged();
     icon.giveTo (*this);
 }
 
-void GuardedDialogWindow::closeButtonPressed()
+void WizardDialogWindow::closeButtonPressed()
 {
-    if (mayClose == nullptr || mayClose())
-        setVisible (false);
+    setVisible (false);
 }
 
-bool GuardedDialogWindow::escapeKeyPressed()
+bool WizardDialogWindow::escapeKeyPressed()
 {
     closeButtonPressed();
     return true;
 }
 
-bool GuardedDialogWindow::keyPressed (const juce::KeyPress& key)
+bool WizardDialogWindow::keyPressed (const juce::KeyPress& key)
 {
     if (auto* content = getContentComponent())
         if (! content->hasKeyboardFocus (true) && content->keyPressed (key))
@@ -36,7 +47,7 @@ bool GuardedDialogWindow::keyPressed (const juce::KeyPress& key)
     return DialogWindow::keyPressed (key);
 }
 
-void GuardedDialogWindow::visibilityChanged()
+void WizardDialogWindow::visibilityChanged()
 {
     DialogWindow::visibilityChanged();
 
@@ -51,7 +62,7 @@ void GuardedDialogWindow::visibilityChanged()
         stopTimer();
 }
 
-void GuardedDialogWindow::timerCallback()
+void WizardDialogWindow::timerCallback()
 {
     // The toolkit counts the window active as soon as a component in it has the focus, whichever
     // window the system gives the keys to: ask the system.
@@ -74,38 +85,12 @@ void keepAboveTheWindowItBlocks (juce::Component& window)
         window.setAlwaysOnTop (true);
 }
 
-namespace
-{
-    void prepareDialog (GuardedDialogWindow& window, juce::Component& content, juce::Component* centreAround)
-    {
-        keepAboveTheWindowItBlocks (window);
-        window.setUsingNativeTitleBar (true);
-        window.setContentNonOwned (&content, true);
-        window.centreAroundComponent (centreAround, window.getWidth(), window.getHeight());
-        window.setResizable (false, false);
-        window.setVisible (true);
-        // The wizard's keys (T, M, F1) reach it only when it holds the focus.
-        if (content.getWantsKeyboardFocus())
-            content.grabKeyboardFocus();
-    }
-} // namespace
-
-int runModalDialog (juce::Component& content, const juce::String& title, juce::Component* centreAround,
-                    std::function<bool()> mayClose)
-{
-    GuardedDialogWindow window (title, std::move (mayClose));
-    prepareDialog (window, content, centreAround);
-    const int result = window.runModalLoop();
-    window.clearContentComponent();
-    return result;
-}
-
 void showDialog (juce::Component& content, const juce::String& title, juce::Component* centreAround,
-                 std::function<bool()> mayClose, std::function<void (int result)> done)
+                 std::function<void (int result)> done)
 {
-    auto* window = new GuardedDialogWindow (title, std::move (mayClose));
-    prepareDialog (*window, content, centreAround);
-    const juce::Component::SafePointer<GuardedDialogWindow> safeWindow (window);
+    auto* window = new WizardDialogWindow (title);
+    window->showContent (content, centreAround);
+    const juce::Component::SafePointer<WizardDialogWindow> safeWindow (window);
     window->enterModalState (true,
                              juce::ModalCallbackFunction::create (
                                  [safeWindow, done = std::move (done)] (int result)
@@ -129,9 +114,17 @@ void cancelChooserDialog (juce::Component& chooser, int pauseMilliseconds)
 {
     if (auto* window = chooser.findParentComponentOfClass<juce::DialogWindow>())
     {
-        if (pauseMilliseconds > 0)
-            juce::Thread::sleep (pauseMilliseconds);
-        window->closeButtonPressed();
+        if (pauseMilliseconds <= 0)
+        {
+            window->closeButtonPressed();
+            return;
+        }
+        juce::Timer::callAfterDelay (pauseMilliseconds,
+                                     [safeWindow = juce::Component::SafePointer<juce::DialogWindow> (window)]
+                                     {
+                                         if (safeWindow != nullptr)
+                                             safeWindow->closeButtonPressed();
+                                     });
     }
 }
 
