@@ -1,6 +1,7 @@
 #include "app/MainApp.h"
 #include "editor/ContentComponent.h"
 #include "editor/EditorTestEnvironment.h"
+#include "support/MessageLoop.h"
 #include "support/ModalScript.h"
 #include "upgrader/core/UpgradeTexts.h"
 #include "upgrader/wizard/FirmwareUpgradeComponent.h"
@@ -15,7 +16,7 @@ protected:
     static void runLoopUntilQuitRequested()
     {
         for (int i = 0; i < 200 && ! quitRequested(); ++i)
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+            ordo::test::runMessageLoop (10);
     }
 };
 } // namespace
@@ -63,7 +64,7 @@ TEST_F (QuitRequest, TheMainWindowWaitsForARunningUpgradeStepBeforeQuitting)
 
     panel->startFirmwareUpgrade();
     for (int i = 0; i < 1000 && ! quitRequested() && ! script.gaveUp; ++i)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+        ordo::test::runMessageLoop (10);
 
     EXPECT_FALSE (script.gaveUp) << "still waiting for " << script.waitingFor();
     EXPECT_TRUE (stepWasRunning);
@@ -77,7 +78,7 @@ TEST_F (QuitRequest, WithoutARunningStepTheCloseBoxQuitsAtOnce)
     MainApp app;
     MainApp::MainWindow window ("Tastrobox Vint Ordo V1.18", *context);
     ASSERT_NE (window.getPeer(), nullptr);
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (300); // the window settles (size pins)
+    ordo::test::runMessageLoop (300); // the window settles (size pins)
 
     window.getPeer()->handleUserClosingWindow();
     EXPECT_TRUE (quitRequested());

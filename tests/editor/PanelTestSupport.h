@@ -4,6 +4,7 @@
 #include "editor/ContentComponent.h"
 #include "editor/DeviceSelectComponent.h"
 
+#include "support/MessageLoop.h"
 #include <functional>
 #include <vector>
 
@@ -79,7 +80,7 @@ protected:
     static bool dispatchUntil (const std::function<bool()>& condition)
     {
         for (int i = 0; i < 500 && ! condition(); ++i)
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+            ordo::test::runMessageLoop (10);
         return condition();
     }
 

@@ -4,6 +4,7 @@
 #include "model/MappingTree.h"
 #include "model/SettingsLocation.h"
 
+#include "support/MessageLoop.h"
 #include <juce_events/juce_events.h>
 #include <sys/stat.h>
 
@@ -32,7 +33,7 @@ bool runLoopUntil (const std::function<bool()>& condition)
     {
         if (condition())
             return true;
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+        ordo::test::runMessageLoop (50);
     }
     return condition();
 }

@@ -4,6 +4,7 @@
 #include "upgrader/wizard/FirmwareSelectComponent.h"
 #include "upgrader/wizard/FirmwareUpgradeComponent.h"
 
+#include "support/MessageLoop.h"
 #include <gtest/gtest.h>
 
 using namespace wizardtest;
@@ -364,7 +365,7 @@ TEST_F (Wizard, ClicksWhileAStepRunsDoNothingAndTheWindowGoesOn)
     bool handled = false;
     juce::MessageManager::callAsync ([&handled] { handled = true; });
     for (int i = 0; i < 500 && ! handled; ++i)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (2);
+        ordo::test::runMessageLoop (2);
     EXPECT_TRUE (handled);
 
     for (int step = 0; step < orlo::wizard::stepCount; ++step)

@@ -6,6 +6,7 @@
 #include "upgrader/wizard/FirmwareUpgradeComponent.h"
 #include "upgrader/wizard/WizardLauncher.h"
 
+#include "support/MessageLoop.h"
 #include <gtest/gtest.h>
 
 using namespace wizardtest;
@@ -39,7 +40,7 @@ void closeFromTitleBar (juce::Component& window)
 void runLoopUntil (const ModalScript& script, const bool& flag)
 {
     while (! flag && ! script.gaveUp)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+        ordo::test::runMessageLoop (10);
 }
 
 /** The wizard with scripted dialogs and catalogue, on fake ports, as the step tests build it. */

@@ -6,6 +6,7 @@
 #include "upgrader/wizard/WizardDialogs.h"
 #include "upgrader/wizard/WizardFirmwareSource.h"
 
+#include "support/MessageLoop.h"
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -114,7 +115,7 @@ inline bool waitForStep (const orlo::FirmwareUpgradeComponent& wizard, int limit
 {
     const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) limitMilliseconds;
     while (wizard.isStepRunning() && juce::Time::getMillisecondCounter() < end)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (2);
+        ordo::test::runMessageLoop (2);
     return ! wizard.isStepRunning();
 }
 
