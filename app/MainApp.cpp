@@ -6,7 +6,6 @@
 #include "editor/RecoveryOffer.h"
 #include "startup/ModelStartUp.h"
 #include "startup/PortLayerChoice.h"
-#include "upgrader/core/UpgradeStepGuard.h"
 
 const juce::String MainApp::getApplicationName()
 {
@@ -82,8 +81,11 @@ void MainApp::anotherInstanceStarted (const juce::String&)
 void MainApp::systemRequestedQuit()
 {
     // Quitting inside a running upgrade step would cut a download or a transfer short and leave
-    // the controller half-written: the quit waits for the step to end.
-    orlo::whenNoUpgradeStepRuns ([this] { quitUnlessTheUserStays(); });
+    // the controller half-written: the quit waits for the step to end (the system may ask too).
+    if (mainWindow != nullptr)
+        mainWindow->whenNoUpgradeStepRuns ([this] { quitUnlessTheUserStays(); });
+    else
+        quitUnlessTheUserStays();
 }
 
 void MainApp::quitUnlessTheUserStays()

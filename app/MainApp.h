@@ -30,6 +30,9 @@ public:
         /** Shows the editor panel over the program's device link and ports. */
         MainWindow (const juce::String& title, ordo::startup::ProgramContext& context);
 
+        /** Runs the action at once when no upgrade step runs in the panel's wizard, else once it has ended. */
+        void whenNoUpgradeStepRuns (std::function<void()> action);
+
         void closeButtonPressed() override;
         bool keyPressed (const juce::KeyPress& key) override;
         void moved() override;
@@ -46,6 +49,7 @@ public:
         };
 
     private:
+        void requestQuit();
         void pinSizeSoon();
         void timerCallback() override;
 

@@ -53,16 +53,31 @@ void MainApp::MainWindow::resized()
     pinSizeSoon();
 }
 
+void MainApp::MainWindow::whenNoUpgradeStepRuns (std::function<void()> action)
+{
+    if (auto* panel = dynamic_cast<ContentComponent*> (getContentComponent()))
+        panel->whenNoUpgradeStepRuns (std::move (action));
+    else
+        action();
+}
+
 void MainApp::MainWindow::closeButtonPressed()
 {
-    juce::JUCEApplication::getInstance()->systemRequestedQuit();
+    requestQuit();
+}
+
+void MainApp::MainWindow::requestQuit()
+{
+    // Quitting inside a running upgrade step would cut a download or a transfer short and leave
+    // the controller half-written: the request waits for the step to end.
+    whenNoUpgradeStepRuns ([] { juce::JUCEApplication::getInstance()->systemRequestedQuit(); });
 }
 
 bool MainApp::MainWindow::keyPressed (const juce::KeyPress& key)
 {
     if (key.getKeyCode() == juce::KeyPress::escapeKey)
     {
-        juce::JUCEApplication::getInstance()->systemRequestedQuit();
+        requestQuit();
         return true;
     }
     // A box just closed can leave the focus with the window rather than a control of the panel:

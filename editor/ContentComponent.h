@@ -67,6 +67,9 @@ public:
     /** "Firmware Upgrade": the upgrade wizard runs from here, with the current product code. */
     void startFirmwareUpgrade();
 
+    /** Runs the action at once when no step of an upgrade wizard runs, else once the running step has ended. */
+    void whenNoUpgradeStepRuns (std::function<void()> action);
+
     /**
         The ports changed (handed over to the message thread): the detection of the start runs
         again and the model follows a keyboard plugged in, unless the user chose otherwise; a
@@ -137,7 +140,10 @@ private:
     bool logoHovered = false;
     bool deviceChosenWithConnect = false; // "Connect" confirmed a port: it is not replaced when ports change
     bool modelChosenByUser = false;       // the model box was set by hand: ports plugged in do not change it
-    bool upgradeWizardOpen = false;       // ports come and go under an upgrade: that is no cause for an offer
+    void deviceChooserEnded (int result, const juce::String& chosenName);
+    /** Clears upgradeWizardOpen once the wizard has gone. */
+    std::function<void()> wizardClosed();
+    bool upgradeWizardOpen = false; // ports come and go under an upgrade: that is no cause for an offer
     bool recoveryOfferShowing = false;
     RecoveryOfferState recoveryOfferState;
     std::unique_ptr<juce::TooltipWindow> tooltips;

@@ -37,13 +37,21 @@ void ContentComponent::connect()
     if (link.getOutputDeviceName().isEmpty())
         link.setOutputDeviceName (findDefaultDeviceName (ports.getOutputNames()));
 
-    DeviceSelectComponent chooser (ports, chosenPort());
-    const auto result = dialogs->runDeviceChooser (chooser, *this);
+    auto chooser = std::make_shared<DeviceSelectComponent> (ports, chosenPort());
+    dialogs->showDeviceChooser (*chooser, *this,
+                                [safe = juce::Component::SafePointer<ContentComponent> (this), chooser] (int result)
+                                {
+                                    if (safe != nullptr)
+                                        safe->deviceChooserEnded (result, chooser->getSelectedName());
+                                });
+}
 
+void ContentComponent::deviceChooserEnded (int result, const juce::String& chosenName)
+{
     if (result > 0)
     {
         deviceChosenWithConnect = true;
-        link.setOutputDeviceName (chooser.getSelectedName());
+        link.setOutputDeviceName (chosenName);
     }
 
     adoptDetectedProduct();
@@ -66,25 +74,32 @@ void ContentComponent::sendData()
 
 void ContentComponent::loadFile()
 {
-    const auto file = dialogs->chooseMappingToLoad();
-    if (file == juce::File())
-        return;
+    dialogs->chooseMappingToLoad (
+        [safe = juce::Component::SafePointer<ContentComponent> (this)] (const juce::File& file)
+        {
+            if (safe == nullptr || file == juce::File())
+                return;
 
-    link.loadMapping (file);
-    showModel (link.getPid());
-    refreshSurface();
-    showMarks();
+            safe->link.loadMapping (file);
+            safe->showModel (safe->link.getPid());
+            safe->refreshSurface();
+            safe->showMarks();
+        });
 }
 
 void ContentComponent::saveFile()
 {
-    // "Load File" lists *.ordo: a name given without an extension would be saved out of its sight.
-    const auto file = withMappingExtension (dialogs->chooseMappingToSave());
-    if (file == juce::File())
-        return;
+    dialogs->chooseMappingToSave (
+        [safe = juce::Component::SafePointer<ContentComponent> (this)] (const juce::File& chosen)
+        {
+            // "Load File" lists *.ordo: a name given without an extension would be saved out of its sight.
+            const auto file = withMappingExtension (chosen);
+            if (safe == nullptr || file == juce::File())
+                return;
 
-    link.saveMapping (file);
-    showMarks();
+            safe->link.saveMapping (file);
+            safe->showMarks();
+        });
 }
 
 void ContentComponent::openAboutBox()
@@ -94,8 +109,8 @@ void ContentComponent::openAboutBox()
 
 void ContentComponent::startFirmwareUpgrade()
 {
-    const juce::ScopedValueSetter<bool> busy (upgradeWizardOpen, true);
-    orlo::runWizardDialogModal (ports, link.getPid(), this, true, true);
+    upgradeWizardOpen = true;
+    dialogs->openUpgradeWizard (link.getPid(), *this, wizardClosed());
 }
 
 void ContentComponent::setMonitorShown (bool shouldShow)

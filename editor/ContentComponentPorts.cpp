@@ -43,8 +43,22 @@ void ContentComponent::offerRecoveryIfWaiting()
 
 void ContentComponent::finishInterruptedUpgrade()
 {
-    const juce::ScopedValueSetter<bool> busy (upgradeWizardOpen, true);
-    dialogs->runRecoveryWizard (link.getPid(), *this);
+    upgradeWizardOpen = true;
+    dialogs->openRecoveryWizard (link.getPid(), *this, wizardClosed());
+}
+
+std::function<void()> ContentComponent::wizardClosed()
+{
+    return [safe = juce::Component::SafePointer<ContentComponent> (this)]
+    {
+        if (safe != nullptr)
+            safe->upgradeWizardOpen = false;
+    };
+}
+
+void ContentComponent::whenNoUpgradeStepRuns (std::function<void()> action)
+{
+    dialogs->whenNoUpgradeStepRuns (std::move (action));
 }
 
 void ContentComponent::listenToKeyboard()

@@ -2,7 +2,6 @@
 
 #include "editor/DeviceSelectComponent.h"
 #include "editor/RecoveryOffer.h"
-#include "upgrader/wizard/RecoveryWizard.h"
 
 namespace
 {
@@ -10,8 +9,8 @@ const juce::String mappingPattern ("*.ordo");
 }
 
 ModalEditorDialogs::ModalEditorDialogs (ordo::midi::MidiPortLayer& portLayer, AboutBoxOpener aboutBoxOpener)
-    : ports (portLayer)
-    , openAbout (std::move (aboutBoxOpener))
+    : openAbout (std::move (aboutBoxOpener))
+    , wizards (portLayer)
 {
 }
 
@@ -20,19 +19,31 @@ void ModalEditorDialogs::showWarning (const juce::String& title, const juce::Str
     juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, title, message);
 }
 
-juce::File ModalEditorDialogs::chooseMappingToLoad()
+void ModalEditorDialogs::chooseMappingFile (const juce::String& title, int flags,
+                                            std::function<void (const juce::File&)> chosen)
 {
-    juce::FileChooser chooser ("Load Mapping", juce::File(), mappingPattern, true);
-    return chooser.browseForFileToOpen() ? chooser.getResult() : juce::File();
+    fileChooser = std::make_unique<juce::FileChooser> (title, juce::File(), mappingPattern, true);
+    fileChooser->launchAsync (flags, [chosen = std::move (chosen)] (const juce::FileChooser& chooser)
+                              { chosen (chooser.getResult()); });
 }
 
-juce::File ModalEditorDialogs::chooseMappingToSave()
+void ModalEditorDialogs::chooseMappingToLoad (std::function<void (const juce::File&)> chosen)
 {
-    juce::FileChooser chooser ("Save Mapping", juce::File(), mappingPattern, true);
-    return chooser.browseForFileToSave (true) ? chooser.getResult() : juce::File();
+    chooseMappingFile ("Load Mapping",
+                       juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
+                       std::move (chosen));
 }
 
-int ModalEditorDialogs::runDeviceChooser (DeviceSelectComponent& chooser, juce::Component& centreAround)
+void ModalEditorDialogs::chooseMappingToSave (std::function<void (const juce::File&)> chosen)
+{
+    chooseMappingFile ("Save Mapping",
+                       juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles |
+                           juce::FileBrowserComponent::warnAboutOverwriting,
+                       std::move (chosen));
+}
+
+void ModalEditorDialogs::showDeviceChooser (DeviceSelectComponent& chooser, juce::Component& centreAround,
+                                            std::function<void (int)> done)
 {
     juce::DialogWindow::LaunchOptions options;
     options.dialogTitle = "Select your device";
@@ -42,7 +53,18 @@ int ModalEditorDialogs::runDeviceChooser (DeviceSelectComponent& chooser, juce::
     options.useNativeTitleBar = true;
     options.resizable = false;
     options.useBottomRightCornerResizer = false;
-    return options.runModal();
+    auto* window = options.create();
+    const juce::Component::SafePointer<juce::DialogWindow> safeWindow (window);
+    window->enterModalState (true,
+                             juce::ModalCallbackFunction::create (
+                                 [safeWindow, done = std::move (done)] (int result)
+                                 {
+                                     // The chooser is the caller's, who may drop it once told.
+                                     if (safeWindow != nullptr)
+                                         safeWindow->clearContentComponent();
+                                     done (result);
+                                 }),
+                             true);
 }
 
 void ModalEditorDialogs::openAboutBox (juce::Component& centreAround)
@@ -59,7 +81,19 @@ void ModalEditorDialogs::offerRecovery (std::function<void (bool accepted)> answ
         juce::ModalCallbackFunction::create ([answer = std::move (answer)] (int result) { answer (result == 1); }));
 }
 
-void ModalEditorDialogs::runRecoveryWizard (int lastKnownProductCode, juce::Component& centreAround)
+void ModalEditorDialogs::openUpgradeWizard (int productCode, juce::Component& centreAround,
+                                            std::function<void()> closed)
 {
-    orlo::runRecoveryWizardDialogModal (ports, lastKnownProductCode, &centreAround);
+    wizards.openUpgrade (productCode, &centreAround, true, true, std::move (closed));
+}
+
+void ModalEditorDialogs::openRecoveryWizard (int lastKnownProductCode, juce::Component& centreAround,
+                                             std::function<void()> closed)
+{
+    wizards.openRecovery (lastKnownProductCode, &centreAround, std::move (closed));
+}
+
+void ModalEditorDialogs::whenNoUpgradeStepRuns (std::function<void()> action)
+{
+    wizards.whenNoStepRuns (std::move (action));
 }

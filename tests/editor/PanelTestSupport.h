@@ -4,6 +4,7 @@
 #include "editor/ContentComponent.h"
 #include "editor/DeviceSelectComponent.h"
 
+#include "support/MessageLoop.h"
 #include <functional>
 #include <vector>
 
@@ -21,6 +22,7 @@ struct ScriptedDialogs : public EditorDialogs
         std::function<int (DeviceSelectComponent&)> chooser;
         std::vector<std::function<void (bool)>> pendingOffers; // answered by the test
         juce::Array<int> recoveryWizards;                      // the product code each one was opened with
+        juce::Array<int> upgradeWizards;
     };
 
     explicit ScriptedDialogs (Script& s)
@@ -32,15 +34,26 @@ struct ScriptedDialogs : public EditorDialogs
     {
         script.warnings.add (title + ": " + message);
     }
-    juce::File chooseMappingToLoad() override { return script.fileToLoad; }
-    juce::File chooseMappingToSave() override { return script.fileToSave; }
-    int runDeviceChooser (DeviceSelectComponent& chooser, juce::Component&) override
+    // The answers come at once, as a user's would come later.
+    void chooseMappingToLoad (std::function<void (const juce::File&)> chosen) override { chosen (script.fileToLoad); }
+    void chooseMappingToSave (std::function<void (const juce::File&)> chosen) override { chosen (script.fileToSave); }
+    void showDeviceChooser (DeviceSelectComponent& chooser, juce::Component&, std::function<void (int)> done) override
     {
-        return script.chooser != nullptr ? script.chooser (chooser) : 0;
+        done (script.chooser != nullptr ? script.chooser (chooser) : 0);
     }
     void openAboutBox (juce::Component&) override { ++script.aboutBoxes; }
     void offerRecovery (std::function<void (bool)> answer) override { script.pendingOffers.push_back (answer); }
-    void runRecoveryWizard (int productCode, juce::Component&) override { script.recoveryWizards.add (productCode); }
+    void openUpgradeWizard (int productCode, juce::Component&, std::function<void()> closed) override
+    {
+        script.upgradeWizards.add (productCode);
+        closed();
+    }
+    void openRecoveryWizard (int productCode, juce::Component&, std::function<void()> closed) override
+    {
+        script.recoveryWizards.add (productCode);
+        closed();
+    }
+    void whenNoUpgradeStepRuns (std::function<void()> action) override { action(); }
 
     Script& script;
 };
@@ -67,7 +80,7 @@ protected:
     static bool dispatchUntil (const std::function<bool()>& condition)
     {
         for (int i = 0; i < 500 && ! condition(); ++i)
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+            ordo::test::runMessageLoop (10);
         return condition();
     }
 

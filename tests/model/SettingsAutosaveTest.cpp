@@ -4,6 +4,7 @@
 #include "model/MappingTree.h"
 #include "model/SettingsLocation.h"
 
+#include "support/MessageLoop.h"
 #include <juce_events/juce_events.h>
 
 #ifdef _WIN32
@@ -37,7 +38,7 @@ bool runLoopUntil (const std::function<bool()>& condition)
     {
         if (condition())
             return true;
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+        ordo::test::runMessageLoop (50);
     }
     return condition();
 }

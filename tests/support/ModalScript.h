@@ -24,7 +24,7 @@ inline bool prepareWindowedTest()
     GTEST_SKIP() << "needs a display (run it through scripts/test)"
 
 /**
-    Plays the user's part while the code under test runs its modal loops: each step acts once its
+    Plays the user's part while the code under test waits for its dialogs: each step acts once its
     condition holds, in order, checked every 20 ms on the message thread. Acts must not block (post
     clicks with triggerClick, close windows directly). After the time limit every modal window is
     cancelled so the test ends instead of hanging, and `gaveUp` tells.

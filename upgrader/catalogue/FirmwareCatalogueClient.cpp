@@ -60,15 +60,9 @@ namespace
 
     void waitWhileRunning (const juce::URL::DownloadTask& task)
     {
+        // The wizard downloads on its step thread: this thread may simply sleep.
         while (! task.isFinished())
-        {
-            // Once the loop has been asked to quit it returns at once instead of running for the
-            // slice: sleep then, or this would spin at full speed until the download ends.
-            const bool dispatched = juce::MessageManager::existsAndIsCurrentThread() &&
-                                    juce::MessageManager::getInstance()->runDispatchLoopUntil (downloadSliceMs);
-            if (! dispatched)
-                juce::Thread::sleep (downloadSliceMs);
-        }
+            juce::Thread::sleep (downloadSliceMs);
     }
 } // namespace
 

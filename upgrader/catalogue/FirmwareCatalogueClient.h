@@ -54,8 +54,8 @@ struct FirmwareDownload
     bool succeeded() const { return result.wasOk(); }
 };
 
-/** Downloads the image at `address` into a new temporary file, running the message loop in
-    50 ms slices meanwhile.
+/** Downloads the image at `address` into a new temporary file, waiting for it in 50 ms slices
+    (the wizard calls this on its step thread, not on the message thread).
 
     The image will run on the controller, so a download counts only when the server answered
     with a 2xx status, the image has a size the transfer accepts, and, when a checksum is

@@ -6,8 +6,9 @@ namespace orlo
 {
 
 /**
-    How the transfer waits: fixed pauses, and polls that keep the message loop running while a
-    reply is awaited. Tests pass a clock of their own so that long waits take no time.
+    How the transfer waits: fixed pauses, and polls that end early once a reply has arrived. The
+    transfer runs off the message thread (the wizard's step thread, or the command-line tool's).
+    Tests pass a clock of their own so that long waits take no time.
 */
 class UpgradeClock
 {
@@ -16,11 +17,11 @@ public:
 
     virtual void sleep (int milliseconds) = 0;
 
-    /** Runs the message loop for up to this long; returns early once replyArrived() is true. */
+    /** Waits for up to this long; returns early once replyArrived() is true. */
     virtual void poll (int milliseconds, const std::function<bool()>& replyArrived) = 0;
 };
 
-/** Thread::sleep and the message loop in short slices (plain sleeps off the message thread). */
+/** Thread::sleep, in short slices while a reply is awaited. */
 class RealUpgradeClock : public UpgradeClock
 {
 public:

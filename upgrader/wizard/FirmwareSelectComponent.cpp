@@ -2,7 +2,7 @@
 
 #include "upgrader/catalogue/CatalogueIdentifiers.h"
 #include "upgrader/catalogue/FirmwareServer.h"
-#include "upgrader/wizard/GuardedDialogWindow.h"
+#include "upgrader/wizard/WizardDialogWindow.h"
 #include "upgrader/wizard/WizardLayout.h"
 
 namespace orlo

@@ -2,32 +2,15 @@
 
 #include "upgrader/catalogue/CatalogueIdentifiers.h"
 #include "upgrader/core/FirmwareTransfer.h"
-#include "upgrader/core/UpgradeStepGuard.h"
 #include "upgrader/core/UpgradeTexts.h"
-#include "upgrader/wizard/GuardedDialogWindow.h"
 #include "upgrader/wizard/WizardLayout.h"
+
+#include <utility>
 
 namespace orlo
 {
 
-namespace
-{
-    using Icon = WizardDialogs::Icon;
-
-    /** Counts a running step for as long as it lives. */
-    struct RunningStep
-    {
-        explicit RunningStep (int& counterToUse)
-            : counter (counterToUse)
-        {
-            ++counter;
-        }
-        ~RunningStep() { --counter; }
-
-        int& counter;
-        UpgradeStepGuard guard;
-    };
-} // namespace
+using Icon = WizardDialogs::Icon;
 
 FirmwareUpgradeComponent::FirmwareUpgradeComponent (const WizardSettings& settings,
                                                     ordo::midi::MidiPortLayer& portLayer,
@@ -41,7 +24,7 @@ FirmwareUpgradeComponent::FirmwareUpgradeComponent (const WizardSettings& settin
     , productCode (settings.productCode)
     , initialProductCode (settings.productCode)
     , product (settings.productCode)
-    , dialogs (dialogsToUse != nullptr ? std::move (dialogsToUse) : createModalWizardDialogs())
+    , dialogs (dialogsToUse != nullptr ? std::move (dialogsToUse) : createWizardDialogs())
     , firmwareSource (sourceToUse != nullptr ? std::move (sourceToUse) : createCatalogueFirmwareSource())
 {
     if (serverMode)
@@ -96,6 +79,9 @@ FirmwareUpgradeComponent::FirmwareUpgradeComponent (const WizardSettings& settin
 
 FirmwareUpgradeComponent::~FirmwareUpgradeComponent()
 {
+    // A running step ends first: it uses the ports and the link below.
+    stepThread.stop();
+
     // A controller left in its firmware-upgrade mode would wait there for good.
     releaseUpgradeModeDevices (ports);
 
@@ -138,8 +124,7 @@ bool FirmwareUpgradeComponent::keyPressed (const juce::KeyPress& key)
     }
     else if (key.getKeyCode() == juce::KeyPress::F1Key)
     {
-        // A box opened now would run its own loop inside the step's message-loop slices and hold
-        // the keyboard mid-transfer until it is closed: while a step runs, the box waits for its end.
+        // The box waits for the end of a running step, as keys did when steps held the window.
         if (isStepRunning())
             aboutWaiting = true;
         else
@@ -151,41 +136,109 @@ bool FirmwareUpgradeComponent::keyPressed (const juce::KeyPress& key)
 
 void FirmwareUpgradeComponent::buttonClicked (juce::Button* button)
 {
-    {
-        RunningStep running (runningSteps);
+    // One step at a time: a click while a step runs does nothing.
+    if (isStepRunning())
+        return;
 
-        if (button == &stepButtons[wizard::connectStep])
-            connect();
-        else if (button == &stepButtons[wizard::eraseStep])
-            erase();
-        else if (button == &stepButtons[wizard::activateStep])
-            activate();
-        else if (button == &stepButtons[wizard::firmwareStep])
-            obtainFirmware();
-        else if (button == &stepButtons[wizard::upgradeStep])
-            upgrade();
-    }
+    std::function<void()> step;
+    if (button == &stepButtons[wizard::connectStep])
+        step = [this] { connect(); };
+    else if (button == &stepButtons[wizard::eraseStep])
+        step = [this] { erase(); };
+    else if (button == &stepButtons[wizard::activateStep])
+        step = [this] { activate(); };
+    else if (button == &stepButtons[wizard::firmwareStep])
+        step = [this] { obtainFirmware(); };
+    else if (button == &stepButtons[wizard::upgradeStep])
+        step = [this] { upgrade(); };
+    if (step == nullptr)
+        return;
 
-    if (aboutWaiting && ! isStepRunning())
-    {
-        aboutWaiting = false;
+    stepThread.start (std::move (step), [this] { stepEnded(); });
+}
+
+void FirmwareUpgradeComponent::stepEnded()
+{
+    if (std::exchange (aboutWaiting, false))
         showAbout();
-    }
+
+    if (std::exchange (closeWhenStepEnds, false))
+        if (auto* window = findParentComponentOfClass<juce::DialogWindow>())
+            window->closeButtonPressed();
+
+    if (onStepEnded != nullptr)
+        onStepEnded();
+}
+
+bool FirmwareUpgradeComponent::mayClose()
+{
+    if (! isStepRunning())
+        return true;
+
+    // Closing now would tear the wizard down under its step. In a fixed pause the step has
+    // nothing left to ask: the request is kept for the step's end.
+    if (pausing)
+        closeWhenStepEnds = true;
+    return false;
+}
+
+void FirmwareUpgradeComponent::pause (int count, int sliceMilliseconds)
+{
+    pausing = true;
+    dialogs->pause (count, sliceMilliseconds);
+    pausing = false;
+}
+
+bool FirmwareUpgradeComponent::postedFromStep (std::function<void()> change)
+{
+    if (juce::MessageManager::existsAndIsCurrentThread())
+        return false;
+    stepThread.post (std::move (change));
+    return true;
+}
+
+void FirmwareUpgradeComponent::tell (Icon icon, const juce::String& title, const juce::String& text)
+{
+    stepThread.waitForMessageThread ([this, icon, title, text] (std::function<void()> done)
+                                     { dialogs->showMessage (icon, title, text, std::move (done)); });
+}
+
+std::optional<juce::File> FirmwareUpgradeComponent::askForFile (const juce::String& title, const juce::File& start,
+                                                                const juce::String& pattern)
+{
+    auto answer = std::make_shared<std::optional<juce::File>>();
+    stepThread.waitForMessageThread (
+        [this, answer, title, start, pattern] (std::function<void()> done)
+        {
+            dialogs->chooseFile (title, start, pattern,
+                                 [answer, done = std::move (done)] (std::optional<juce::File> chosen)
+                                 {
+                                     *answer = std::move (chosen);
+                                     done();
+                                 });
+        });
+    return *answer;
 }
 
 //==============================================================================
 void FirmwareUpgradeComponent::setUpgradeProgress (int value, int total)
 {
+    if (postedFromStep ([this, value, total] { setUpgradeProgress (value, total); }))
+        return;
     progress = wizard::upgradeProgress (value, total);
 }
 
 void FirmwareUpgradeComponent::setStatusText (const juce::String& text)
 {
+    if (postedFromStep ([this, text] { setStatusText (text); }))
+        return;
     statusLabel.setText (text, juce::dontSendNotification);
 }
 
 void FirmwareUpgradeComponent::setCompletedStep (int step)
 {
+    if (postedFromStep ([this, step] { setCompletedStep (step); }))
+        return;
     if (step < 0)
     {
         currentStep = wizard::noStep;
@@ -214,12 +267,16 @@ void FirmwareUpgradeComponent::updateStepButtons()
 
 void FirmwareUpgradeComponent::setStepButtonsBusy (bool busy)
 {
+    if (postedFromStep ([this, busy] { setStepButtonsBusy (busy); }))
+        return;
     for (auto& button : stepButtons)
         button.setEnabled (! busy);
 }
 
 void FirmwareUpgradeComponent::setTitleStatus (const juce::String& text)
 {
+    if (postedFromStep ([this, text] { setTitleStatus (text); }))
+        return;
     setDialogTitle (wizard::titleWithStatus (text));
 }
 
@@ -233,6 +290,8 @@ void FirmwareUpgradeComponent::setDialogTitle (const juce::String& title)
 
 void FirmwareUpgradeComponent::setConnectAndEraseEnabled (bool enabled)
 {
+    if (postedFromStep ([this, enabled] { setConnectAndEraseEnabled (enabled); }))
+        return;
     stepButtons[wizard::connectStep].setEnabled (enabled);
     stepButtons[wizard::eraseStep].setEnabled (enabled);
 }
@@ -245,21 +304,7 @@ void FirmwareUpgradeComponent::createHandlerIfNeeded()
 
 void FirmwareUpgradeComponent::showAbout()
 {
-    dialogs->showMessage (Icon::none, upgradeTexts::aboutTitle, upgradeTexts::aboutText);
-}
-
-//==============================================================================
-int runWizardDialogModal (ordo::midi::MidiPortLayer& ports, int productCode, juce::Component* centreAround,
-                          bool showWarning, bool serverMode)
-{
-    auto dialogs = createModalWizardDialogs();
-    if (showWarning && ! dialogs->confirm (upgradeTexts::warningTitle, upgradeTexts::warningText))
-        return 0;
-
-    FirmwareUpgradeComponent wizard ({ productCode, serverMode, false, currentWindowsVersionIndex() }, ports,
-                                     std::move (dialogs));
-    return runModalDialog (wizard, upgradeTexts::wizardTitle, centreAround,
-                           [&wizard] { return ! wizard.isStepRunning(); });
+    dialogs->showMessage (Icon::none, upgradeTexts::aboutTitle, upgradeTexts::aboutText, nullptr);
 }
 
 } // namespace orlo

@@ -5,11 +5,14 @@
 #include "upgrader/core/ProductTable.h"
 #include "upgrader/wizard/WizardDialogs.h"
 #include "upgrader/wizard/WizardFirmwareSource.h"
+#include "upgrader/wizard/WizardStepThread.h"
 #include "upgrader/wizard/WizardSteps.h"
 
 #include <array>
+#include <atomic>
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <memory>
+#include <optional>
 
 namespace orlo
 {
@@ -28,7 +31,9 @@ struct WizardSettings
 
 /**
     The five-step firmware upgrade wizard: Connect, Erase, Activate, Select Version (or Load File)
-    and Upgrade. Every step runs on the message thread, inside its button's click.
+    and Upgrade. A button's click starts its step on the wizard's step thread; the window keeps
+    drawing through the step's pauses, download and transfer, and the step shows what it does
+    through calls posted to the message thread. While a step runs, the step buttons do nothing.
 */
 class FirmwareUpgradeComponent : public juce::Component, public juce::Button::Listener, public UpgradeOwner
 {
@@ -46,7 +51,8 @@ public:
     void resized() override;
     void buttonClicked (juce::Button* button) override;
 
-    // Called by the transfer.
+    // Called by the transfer. The setters below may also be called from the step thread: they then
+    // reach the window through the message thread, in the order they were made.
     int getProductCode() const override { return productCode; }
     void setUpgradeProgress (int value, int total) override;
     void setStatusText (const juce::String& text) override;
@@ -56,13 +62,23 @@ public:
     void setStepButtonsBusy (bool busy);
     void setTitleStatus (const juce::String& text);
 
-    /** Closing the wizard is refused while this is true (a step may be running the message loop). */
-    bool isStepRunning() const { return runningSteps > 0; }
+    /** From a click until its step has ended. Message thread only. */
+    bool isStepRunning() const { return stepThread.isRunningStep(); }
+
+    /**
+        Whether the window may close now: always between steps, never while a step uses the
+        keyboard or waits for the user. A request made during one of a step's fixed pauses is
+        kept, and the window closes as the step ends. Message thread only.
+    */
+    bool mayClose();
+
+    /** Told on the message thread whenever a step has ended. */
+    std::function<void()> onStepEnded;
 
     int getCurrentStep() const;
     double getProgress() const { return progress; }
-    bool isServerMode() const { return serverMode; }
-    bool isTestMode() const { return testMode; }
+    bool isServerMode() const { return serverMode.load(); }
+    bool isTestMode() const { return testMode.load(); }
     const Product& getProduct() const { return product; }
     juce::String getDeviceName() const { return deviceName; }
     juce::String getUpgradePortName() const { return upgradePortName; }
@@ -78,7 +94,7 @@ public:
     */
     void startRecovery (int confirmedProductCode);
 
-    // The steps, as their buttons run them (bodies in FirmwareUpgradeSteps.cpp).
+    // The steps, as their buttons run them on the step thread (bodies in FirmwareUpgradeSteps.cpp).
     void connect();
     void erase();
     void activate();
@@ -86,6 +102,17 @@ public:
     void upgrade();
 
 private:
+    /** Runs the change now on the message thread; from the step thread, posts it there. */
+    bool postedFromStep (std::function<void()> change);
+
+    // For the steps: each shows a dialog on the message thread and waits for the user's answer.
+    void pause (int count, int sliceMilliseconds);
+    void tell (WizardDialogs::Icon icon, const juce::String& title, const juce::String& text);
+    template<typename Chooser>
+    std::shared_ptr<Chooser> choose (const juce::String& title, std::function<std::unique_ptr<Chooser>()> make);
+    std::optional<juce::File> askForFile (const juce::String& title, const juce::File& start,
+                                          const juce::String& pattern);
+
     bool useFirmwareFile();
     void createHandlerIfNeeded();
     void setConnectAndEraseEnabled (bool enabled);
@@ -93,9 +120,9 @@ private:
     void showAbout();
 
     ordo::midi::MidiPortLayer& ports;
-    bool serverMode;
+    std::atomic<bool> serverMode;
     const bool initialServerMode;
-    bool testMode;
+    std::atomic<bool> testMode;
     const int windowsVersionIndex;
     int productCode;
 
@@ -119,19 +146,14 @@ private:
 
     std::unique_ptr<WizardDialogs> dialogs;
     std::unique_ptr<WizardFirmwareSource> firmwareSource;
-    int runningSteps = 0;
-    bool obtainingFirmware = false;
+    void stepEnded();
+    /** True while the step sits in one of its fixed pauses. */
+    std::atomic<bool> pausing { false };
+    bool closeWhenStepEnds = false;
     bool aboutWaiting = false;
+    WizardStepThread stepThread;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FirmwareUpgradeComponent)
 };
-
-/**
-    Opens the wizard on these ports in a modal dialog centred around the given component, after
-    the warning box when asked to. Returns the dialog's modal result, or 0 when the user declined
-    the warning.
-*/
-int runWizardDialogModal (ordo::midi::MidiPortLayer& ports, int productCode, juce::Component* centreAround,
-                          bool showWarning, bool serverMode);
 
 } // namespace orlo

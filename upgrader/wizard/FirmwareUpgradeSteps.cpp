@@ -13,10 +13,41 @@ namespace orlo
 {
 
 // The bodies of the wizard's steps. FirmwareUpgradeComponent.cpp holds the component that lays
-// them out and runs one per button click; here is what each step does with the ports, the
-// firmware source and the dialogs.
+// them out and starts one per button click on its step thread; here is what each step does with
+// the ports, the firmware source and the dialogs. A step may block: it runs off the message
+// thread, and reaches the window only through the wizard's setters and dialog calls.
 
 using Icon = WizardDialogs::Icon;
+
+template<typename Chooser>
+std::shared_ptr<Chooser> FirmwareUpgradeComponent::choose (const juce::String& title,
+                                                           std::function<std::unique_ptr<Chooser>()> make)
+{
+    struct Answer
+    {
+        std::shared_ptr<Chooser> chooser;
+        int result = 0;
+    };
+    auto answer = std::make_shared<Answer>();
+
+    const bool answered = stepThread.waitForMessageThread (
+        [this, answer, title, make = std::move (make)] (std::function<void()> done)
+        {
+            // Built, shown and deleted on the message thread; the step only reads it once answered.
+            answer->chooser.reset (make().release(), [] (Chooser* chooser)
+                                   { juce::MessageManager::callAsync ([chooser] { delete chooser; }); });
+            dialogs->showChooser (*answer->chooser, title, this,
+                                  [answer, done = std::move (done)] (int result)
+                                  {
+                                      answer->result = result;
+                                      done();
+                                  });
+        });
+
+    if (! answered || answer->result != 1)
+        return nullptr;
+    return std::move (answer->chooser);
+}
 
 void FirmwareUpgradeComponent::startRecovery (int confirmedProductCode)
 {
@@ -37,19 +68,20 @@ void FirmwareUpgradeComponent::connect()
     {
         if (! listMidiPortNames (ports, false).isEmpty())
             break;
-        dialogs->pause (100, 10);
+        pause (100, 10);
         setTitleStatus ("(" + juce::String (attempt) + ")");
     }
 
-    DeviceSelectComponent chooser (ports);
-    if (dialogs->runChooser (chooser, upgradeTexts::chooseDeviceTitle, this) != 1)
+    const auto chooser = choose<DeviceSelectComponent> (upgradeTexts::chooseDeviceTitle, [this]
+                                                        { return std::make_unique<DeviceSelectComponent> (ports); });
+    if (chooser == nullptr)
     {
         setTitleStatus ({});
         return;
     }
 
-    deviceName = chooser.getSelectedName();
-    product = chooser.getSelectedProduct();
+    deviceName = chooser->getSelectedName();
+    product = chooser->getSelectedProduct();
     productCode = product.getCode();
 
     if (product.isKnown())
@@ -66,9 +98,8 @@ void FirmwareUpgradeComponent::connect()
     }
     else
     {
-        dialogs->showMessage (Icon::info, upgradeTexts::wizardTitle,
-                              looksLikeUpgradePort (deviceName) ? upgradeTexts::alreadyInUpgradeMode
-                                                                : upgradeTexts::notUpgradable);
+        tell (Icon::info, upgradeTexts::wizardTitle,
+              looksLikeUpgradePort (deviceName) ? upgradeTexts::alreadyInUpgradeMode : upgradeTexts::notUpgradable);
     }
 }
 
@@ -87,35 +118,38 @@ void FirmwareUpgradeComponent::erase()
     sendUpgradeModeRequest (*output, productCode);
 
     setCompletedStep (wizard::eraseStep);
-    dialogs->pause (27, 50);
+    pause (27, 50);
     output.reset();
 }
 
 void FirmwareUpgradeComponent::activate()
 {
     setCompletedStep (wizard::eraseStep);
-    dialogs->pause (10, 50);
+    pause (10, 50);
     createHandlerIfNeeded();
     setConnectAndEraseEnabled (false);
 
-    auto backToErased = [this]
+    auto setConnectEnabled = [this] (bool enabled)
+    { stepThread.post ([this, enabled] { stepButtons[wizard::connectStep].setEnabled (enabled); }); };
+    auto backToErased = [this, setConnectEnabled]
     {
         setCompletedStep (wizard::eraseStep);
-        stepButtons[wizard::connectStep].setEnabled (true);
+        setConnectEnabled (true);
     };
 
-    DeviceSelectComponent chooser (ports);
-    if (dialogs->runChooser (chooser, upgradeTexts::chooseDeviceTitle, this) != 1)
+    const auto chooser = choose<DeviceSelectComponent> (upgradeTexts::chooseDeviceTitle, [this]
+                                                        { return std::make_unique<DeviceSelectComponent> (ports); });
+    if (chooser == nullptr)
     {
         backToErased();
         return;
     }
 
-    upgradePortName = chooser.getSelectedName();
+    upgradePortName = chooser->getSelectedName();
 
     if (! testMode && ! looksLikeUpgradePort (upgradePortName))
     {
-        dialogs->showMessage (Icon::warning, upgradeTexts::wrongPortTitle, upgradeTexts::wrongPortText);
+        tell (Icon::warning, upgradeTexts::wrongPortTitle, upgradeTexts::wrongPortText);
         backToErased();
         return;
     }
@@ -124,23 +158,17 @@ void FirmwareUpgradeComponent::activate()
     if (handler->areDevicesOpen())
     {
         setCompletedStep (wizard::activateStep);
-        stepButtons[wizard::connectStep].setEnabled (false);
+        setConnectEnabled (false);
     }
     else
     {
-        dialogs->showMessage (Icon::info, upgradeTexts::openFailedTitle,
-                              upgradeTexts::openFailedText + upgradePortName);
+        tell (Icon::info, upgradeTexts::openFailedTitle, upgradeTexts::openFailedText + upgradePortName);
         backToErased();
     }
 }
 
 void FirmwareUpgradeComponent::obtainFirmware()
 {
-    // The download and the dialogs run the message loop: a second click must not start this again.
-    if (obtainingFirmware)
-        return;
-    const juce::ScopedValueSetter<bool> guard (obtainingFirmware, true);
-
     setCompletedStep (wizard::activateStep);
     setConnectAndEraseEnabled (false);
     createHandlerIfNeeded();
@@ -162,22 +190,24 @@ void FirmwareUpgradeComponent::obtainFirmware()
 
     if (fetched.failed())
     {
-        dialogs->showMessageAsync (Icon::none, upgradeTexts::wizardTitle, fetched.getErrorMessage());
+        stepThread.post ([this, text = fetched.getErrorMessage()]
+                         { dialogs->showMessageAsync (Icon::none, upgradeTexts::wizardTitle, text); });
         return;
     }
 
-    FirmwareSelectComponent chooser (firmwares);
-    if (dialogs->runChooser (chooser, upgradeTexts::chooseVersionTitle, this) != 1)
+    const auto chooser = choose<FirmwareSelectComponent> (upgradeTexts::chooseVersionTitle, [list = firmwares]
+                                                          { return std::make_unique<FirmwareSelectComponent> (list); });
+    if (chooser == nullptr)
         return;
 
     // The temporary file goes when this step ends; the image is in memory by then.
-    const auto download = firmwareSource->downloadFirmwareImage (chooser.getSelectedEntry());
+    const auto download = firmwareSource->downloadFirmwareImage (chooser->getSelectedEntry());
     if (download.file != nullptr)
         chosenFirmwareFile = download.file->getFile();
 
     if (! download.succeeded())
     {
-        dialogs->showMessage (Icon::warning, upgradeTexts::downloadFailedTitle, upgradeTexts::downloadFailedText);
+        tell (Icon::warning, upgradeTexts::downloadFailedTitle, upgradeTexts::downloadFailedText);
         return;
     }
 
@@ -189,7 +219,7 @@ void FirmwareUpgradeComponent::obtainFirmware()
 bool FirmwareUpgradeComponent::useFirmwareFile()
 {
     const auto chosen =
-        dialogs->chooseFile (upgradeTexts::chooseFileTitle, chosenFirmwareFile, upgradeTexts::firmwareFilePattern);
+        askForFile (upgradeTexts::chooseFileTitle, chosenFirmwareFile, upgradeTexts::firmwareFilePattern);
     if (! chosen.has_value())
         return false;
 
@@ -197,7 +227,7 @@ bool FirmwareUpgradeComponent::useFirmwareFile()
 
     if (! firmwareFileNameSuitsProduct (chosenFirmwareFile, handler->getProductCode()))
     {
-        dialogs->showMessage (Icon::warning, upgradeTexts::loadFileTitle, upgradeTexts::wrongFirmwareText);
+        tell (Icon::warning, upgradeTexts::loadFileTitle, upgradeTexts::wrongFirmwareText);
         return false;
     }
 
@@ -217,24 +247,24 @@ void FirmwareUpgradeComponent::upgrade()
     const auto result = handler->upgradeFirmware();
     handler->closeDevices();
 
-    dialogs->pause (16, 50);
+    pause (16, 50);
     setStatusText (upgradeTexts::wizardTitle);
 
     if (result.wasOk())
     {
-        dialogs->showMessage (Icon::info, upgradeTexts::successTitle, upgradeTexts::successText);
-        dialogs->pause (12, 50);
+        tell (Icon::info, upgradeTexts::successTitle, upgradeTexts::successText);
+        pause (12, 50);
         setCompletedStep (wizard::upgradeStep);
     }
     else
     {
-        dialogs->showMessage (Icon::warning, upgradeTexts::errorTitle, result.getErrorMessage());
+        tell (Icon::warning, upgradeTexts::errorTitle, result.getErrorMessage());
     }
 
-    dialogs->pause (1, 300);
+    pause (1, 300);
     setStepButtonsBusy (false);
     setCompletedStep (wizard::noStep);
-    dialogs->pause (1, 600);
+    pause (1, 600);
 
     deviceName = {};
     upgradePortName = {};

@@ -1,6 +1,6 @@
 #include "upgrader/wizard/MidiPortChooser.h"
 
-#include "upgrader/wizard/GuardedDialogWindow.h"
+#include "upgrader/wizard/WizardDialogWindow.h"
 #include "upgrader/wizard/WizardLayout.h"
 
 namespace orlo

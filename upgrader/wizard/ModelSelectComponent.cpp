@@ -3,7 +3,7 @@
 #include "upgrader/core/ControllerFamily.h"
 #include "upgrader/core/ProductTable.h"
 #include "upgrader/core/UpgradeTexts.h"
-#include "upgrader/wizard/GuardedDialogWindow.h"
+#include "upgrader/wizard/WizardDialogWindow.h"
 #include "upgrader/wizard/WizardLayout.h"
 
 namespace orlo

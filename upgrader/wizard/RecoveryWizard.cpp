@@ -1,38 +1,21 @@
 #include "upgrader/wizard/RecoveryWizard.h"
 
-#include "upgrader/core/FirmwareTransfer.h"
 #include "upgrader/core/UpgradeTexts.h"
-#include "upgrader/wizard/FirmwareUpgradeComponent.h"
-#include "upgrader/wizard/GuardedDialogWindow.h"
 #include "upgrader/wizard/ModelSelectComponent.h"
 
 namespace orlo
 {
 
-std::optional<int> confirmRecoveryModel (WizardDialogs& dialogs, int lastKnownProductCode,
-                                         juce::Component* centreAround)
+void confirmRecoveryModel (WizardDialogs& dialogs, int lastKnownProductCode, juce::Component* centreAround,
+                           std::function<void (std::optional<int>)> answer)
 {
-    ModelSelectComponent chooser (lastKnownProductCode);
-    if (dialogs.runChooser (chooser, upgradeTexts::recoveryModelTitle, centreAround) != 1 ||
-        chooser.getSelectedProductCode() == 0)
-        return std::nullopt;
-    return chooser.getSelectedProductCode();
-}
-
-int runRecoveryWizardDialogModal (ordo::midi::MidiPortLayer& ports, int lastKnownProductCode,
-                                  juce::Component* centreAround)
-{
-    auto dialogs = createModalWizardDialogs();
-    const auto productCode = confirmRecoveryModel (*dialogs, lastKnownProductCode, centreAround);
-    // Declined before the wizard exists: not even its closing reset broadcast is sent.
-    if (! productCode)
-        return 0;
-
-    FirmwareUpgradeComponent wizard ({ *productCode, true, false, currentWindowsVersionIndex() }, ports,
-                                     std::move (dialogs));
-    wizard.startRecovery (*productCode);
-    return runModalDialog (wizard, wizard::titleWithStatus (Product (*productCode).getDisplayName()), centreAround,
-                           [&wizard] { return ! wizard.isStepRunning(); });
+    auto chooser = std::make_shared<ModelSelectComponent> (lastKnownProductCode);
+    dialogs.showChooser (*chooser, upgradeTexts::recoveryModelTitle, centreAround,
+                         [chooser, answer = std::move (answer)] (int result)
+                         {
+                             const int code = chooser->getSelectedProductCode();
+                             answer (result == 1 && code != 0 ? std::optional<int> (code) : std::nullopt);
+                         });
 }
 
 } // namespace orlo

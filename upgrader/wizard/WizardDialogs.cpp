@@ -1,6 +1,6 @@
 #include "upgrader/wizard/WizardDialogs.h"
 
-#include "upgrader/wizard/GuardedDialogWindow.h"
+#include "upgrader/wizard/WizardDialogWindow.h"
 
 namespace orlo
 {
@@ -29,53 +29,78 @@ namespace
         return box;
     }
 
-    class ModalWizardDialogs : public WizardDialogs
+    class ToolkitWizardDialogs : public WizardDialogs
     {
     public:
-        int runChooser (juce::Component& chooser, const juce::String& title, juce::Component* centreAround) override
+        void showChooser (juce::Component& chooser, const juce::String& title, juce::Component* centreAround,
+                          std::function<void (int)> done) override
         {
-            return runModalDialog (chooser, title, centreAround);
+            showDialog (chooser, title, centreAround, std::move (done));
         }
 
-        void showMessage (Icon icon, const juce::String& title, const juce::String& text) override
+        void showMessage (Icon icon, const juce::String& title, const juce::String& text,
+                          std::function<void()> done) override
         {
-            const std::unique_ptr<juce::AlertWindow> box (createMessageBox (icon, title, text));
-            box->runModalLoop();
+            createMessageBox (icon, title, text)
+                ->enterModalState (true,
+                                   juce::ModalCallbackFunction::create (
+                                       [done = std::move (done)] (int)
+                                       {
+                                           if (done != nullptr)
+                                               done();
+                                       }),
+                                   true);
         }
 
         void showMessageAsync (Icon icon, const juce::String& title, const juce::String& text) override
         {
-            createMessageBox (icon, title, text)->enterModalState (true, nullptr, true);
+            showMessage (icon, title, text, nullptr);
         }
 
-        bool confirm (const juce::String& title, const juce::String& text) override
+        void confirm (const juce::String& title, const juce::String& text, std::function<void (bool)> done) override
         {
-            return juce::AlertWindow::showOkCancelBox (juce::MessageBoxIconType::InfoIcon, title, text, {}, {}, nullptr,
-                                                       nullptr);
+            juce::AlertWindow::showOkCancelBox (
+                juce::MessageBoxIconType::InfoIcon, title, text, {}, {}, nullptr,
+                juce::ModalCallbackFunction::create ([done = std::move (done)] (int result) { done (result == 1); }));
         }
 
-        std::optional<juce::File> chooseFile (const juce::String& title, const juce::File& start,
-                                              const juce::String& pattern) override
+        void chooseFile (const juce::String& title, const juce::File& start, const juce::String& pattern,
+                         std::function<void (std::optional<juce::File>)> done) override
         {
             if (juce::FileChooser::isPlatformDialogAvailable())
             {
-                juce::FileChooser chooser (title, start, pattern);
-                if (! chooser.browseForFileToOpen())
-                    return std::nullopt;
-                return chooser.getResult();
+                // The chooser lives until it has answered.
+                fileChooser = std::make_unique<juce::FileChooser> (title, start, pattern);
+                fileChooser->launchAsync (
+                    juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
+                    [done = std::move (done)] (const juce::FileChooser& chooser)
+                    {
+                        const auto chosen = chooser.getResult();
+                        done (chosen == juce::File() ? std::nullopt : std::optional<juce::File> (chosen));
+                    });
+                return;
             }
 
             // The toolkit's own dialog, as the file chooser would show it, but kept above the wizard.
-            const juce::WildcardFileFilter filter (pattern, {}, {});
-            juce::FileBrowserComponent browser (juce::FileBrowserComponent::openMode |
-                                                    juce::FileBrowserComponent::canSelectFiles,
-                                                start, &filter, nullptr);
-            juce::FileChooserDialogBox box (title, {}, browser, false,
-                                            browser.findColour (juce::AlertWindow::backgroundColourId));
-            keepAboveTheWindowItBlocks (box);
-            if (! box.show() || browser.getNumSelectedFiles() == 0)
-                return std::nullopt;
-            return browser.getSelectedFile (0);
+            auto filter = std::make_shared<juce::WildcardFileFilter> (pattern, juce::String(), juce::String());
+            auto browser = std::make_shared<juce::FileBrowserComponent> (juce::FileBrowserComponent::openMode |
+                                                                             juce::FileBrowserComponent::canSelectFiles,
+                                                                         start, filter.get(), nullptr);
+            auto* box = new juce::FileChooserDialogBox (title, {}, *browser, false,
+                                                        browser->findColour (juce::AlertWindow::backgroundColourId));
+            keepAboveTheWindowItBlocks (*box);
+            box->centreWithDefaultSize (nullptr);
+            // The callback holds the browser and its filter until the box has gone.
+            box->enterModalState (true,
+                                  juce::ModalCallbackFunction::create (
+                                      [browser, filter, done = std::move (done)] (int result)
+                                      {
+                                          if (result == 0 || browser->getNumSelectedFiles() == 0)
+                                              done (std::nullopt);
+                                          else
+                                              done (browser->getSelectedFile (0));
+                                      }),
+                                  true);
         }
 
         void pause (int count, int sliceMilliseconds) override
@@ -83,12 +108,15 @@ namespace
             for (int i = 0; i < count; ++i)
                 juce::Thread::sleep (sliceMilliseconds);
         }
+
+    private:
+        std::unique_ptr<juce::FileChooser> fileChooser;
     };
 } // namespace
 
-std::unique_ptr<WizardDialogs> createModalWizardDialogs()
+std::unique_ptr<WizardDialogs> createWizardDialogs()
 {
-    return std::make_unique<ModalWizardDialogs>();
+    return std::make_unique<ToolkitWizardDialogs>();
 }
 
 } // namespace orlo

@@ -1,6 +1,8 @@
+#include "support/MessageLoop.h"
 #include "upgrader/catalogue/CatalogueServerFixture.h"
 #include "upgrader/catalogue/FirmwareCatalogueClient.h"
 
+#include <atomic>
 #include <juce_cryptography/juce_cryptography.h>
 #include <juce_events/juce_events.h>
 
@@ -130,10 +132,10 @@ TEST_F (DownloadFirmwareImage, OnlyAnImageThatPassesEveryCheckCounts)
     }
 }
 
-TEST_F (DownloadFirmwareImage, KeepsDispatchingMessagesWhileItRuns)
+TEST_F (DownloadFirmwareImage, RunsOffTheMessageThreadWhileThatThreadGoesOn)
 {
     // The server holds the body back until a message posted before the download has been
-    // delivered, so the download can only end if the message loop ran meanwhile.
+    // delivered: the download can only end if the message thread went on meanwhile.
     bool delivered = false;
     juce::MessageManager::callAsync (
         [this, &delivered]
@@ -142,19 +144,24 @@ TEST_F (DownloadFirmwareImage, KeepsDispatchingMessagesWhileItRuns)
             server.serve ("release", juce::String ("go"));
         });
 
-    auto download = orlo::downloadFirmwareImage (juce::URL (server.rootAddress() + "hold/fw/good.bin"));
+    std::atomic<bool> finished { false };
+    orlo::FirmwareDownload download;
+    std::thread step (
+        [&]
+        {
+            download = orlo::downloadFirmwareImage (juce::URL (server.rootAddress() + "hold/fw/good.bin"));
+            finished = true;
+        });
+    for (int i = 0; i < 1000 && ! finished; ++i)
+        ordo::test::runMessageLoop (10);
+    step.join();
+
     EXPECT_TRUE (delivered);
     EXPECT_TRUE (download.succeeded());
 }
 
-TEST_F (DownloadFirmwareImage, WaitsWithoutSpinningOnceTheMessageLoopIsQuitting)
+TEST_F (DownloadFirmwareImage, WaitsWithoutSpinning)
 {
-    // After a quit request the loop returns at once instead of running for its slice.
-    auto* messageManager = juce::MessageManager::getInstance();
-    messageManager->stopDispatchLoop();
-    messageManager->runDispatchLoopUntil (10);
-    ASSERT_FALSE (messageManager->runDispatchLoopUntil (10)) << "the loop is not quitting; this test shows nothing";
-
     // The server holds the body back for a second.
     std::thread releaser (
         [this]

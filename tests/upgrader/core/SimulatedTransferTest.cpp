@@ -9,6 +9,7 @@
 
 #include <juce_events/juce_events.h>
 
+#include "support/MessageLoop.h"
 #include <gtest/gtest.h>
 
 using namespace orlo;
@@ -65,7 +66,7 @@ private:
 bool waitFor (const std::function<bool()>& condition)
 {
     for (int i = 0; i < 1000 && ! condition(); ++i)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+        ordo::test::runMessageLoop (5);
     return condition();
 }
 

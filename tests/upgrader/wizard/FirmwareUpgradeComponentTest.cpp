@@ -1,10 +1,10 @@
 #include "WizardTestSupport.h"
 
-#include "upgrader/core/UpgradeStepGuard.h"
 #include "upgrader/wizard/DeviceSelectComponent.h"
 #include "upgrader/wizard/FirmwareSelectComponent.h"
 #include "upgrader/wizard/FirmwareUpgradeComponent.h"
 
+#include "support/MessageLoop.h"
 #include <gtest/gtest.h>
 
 using namespace wizardtest;
@@ -61,7 +61,7 @@ protected:
         fakePorts.reset();
     }
 
-    void click (int step) { wizard->buttonClicked (&wizard->getStepButton (step)); }
+    void click (int step) { runStep (*wizard, step); }
 
     juce::String enabledButtons()
     {
@@ -343,23 +343,86 @@ TEST_F (Wizard, SelectVersionDownloadsTheChosenEntry)
     EXPECT_FALSE (downloadedFile.exists()) << "the downloaded file lives only as long as the step";
 }
 
-TEST_F (Wizard, SelectVersionIgnoresClicksWhileItRuns)
+TEST_F (Wizard, ClicksWhileAStepRunsDoNothingAndTheWindowGoesOn)
 {
     open ({ vint5, bootloader }, { vint5, bootloader });
     reachStep (2);
-    source->onFetch = [this] (int, juce::ValueTree&)
+
+    // The catalogue answers slowly: the step waits on its own thread.
+    juce::WaitableEvent fetching, answer;
+    source->onFetch = [&] (int, juce::ValueTree&)
     {
-        click (3);
-        EXPECT_TRUE (wizard->isStepRunning());
-        EXPECT_TRUE (orlo::isUpgradeStepRunning());
+        fetching.signal();
+        answer.wait (10000);
         return juce::Result::fail ("The firmware server is currently unavailable.");
     };
 
-    click (3);
+    wizard->buttonClicked (&wizard->getStepButton (3));
+    ASSERT_TRUE (fetching.wait (10000));
+    EXPECT_TRUE (wizard->isStepRunning());
+
+    // The message thread is free: the window handles its messages while the step waits.
+    bool handled = false;
+    juce::MessageManager::callAsync ([&handled] { handled = true; });
+    for (int i = 0; i < 500 && ! handled; ++i)
+        ordo::test::runMessageLoop (2);
+    EXPECT_TRUE (handled);
+
+    for (int step = 0; step < orlo::wizard::stepCount; ++step)
+        wizard->buttonClicked (&wizard->getStepButton (step));
+    answer.signal();
+    ASSERT_TRUE (waitForStep (*wizard));
 
     EXPECT_EQ (source->fetches, 1);
+    EXPECT_EQ (log->shown, juce::StringArray ({ "file|Choose The Firmware File|*.bin" }))
+        << "another step ran beside the running one";
     EXPECT_FALSE (wizard->isStepRunning());
-    EXPECT_FALSE (orlo::isUpgradeStepRunning());
+    EXPECT_EQ (wizard->getCurrentStep(), 2);
+}
+
+TEST_F (Wizard, ACloseDuringAStepIsRefusedOrKeptForItsEndWhenTheStepOnlyPauses)
+{
+    struct CountingWindow : juce::DialogWindow
+    {
+        CountingWindow()
+            : DialogWindow ("Firmware Upgrade", juce::Colours::lightgrey, true, false)
+        {
+        }
+        void closeButtonPressed() override { ++closes; }
+        int closes = 0;
+    };
+
+    open ({ vint5, bootloader }, { vint5, bootloader });
+    host->clearContentComponent();
+    CountingWindow window;
+    window.setContentNonOwned (wizard.get(), true);
+    EXPECT_TRUE (wizard->mayClose());
+
+    // Connect waits for the user: a close then is refused, and forgotten.
+    dialogs->onChooser = [&] (juce::Component& chooser)
+    {
+        EXPECT_FALSE (wizard->mayClose());
+        return pick (0) (chooser);
+    };
+    click (0);
+    EXPECT_EQ (window.closes, 0);
+
+    // Erase pauses after its request: a close then comes true as the step ends.
+    juce::WaitableEvent pausing, goOn;
+    dialogs->onPause = [&]
+    {
+        pausing.signal();
+        goOn.wait (10000);
+    };
+    wizard->buttonClicked (&wizard->getStepButton (1));
+    ASSERT_TRUE (pausing.wait (10000));
+    EXPECT_FALSE (wizard->mayClose());
+    EXPECT_EQ (window.closes, 0);
+    goOn.signal();
+    ASSERT_TRUE (waitForStep (*wizard));
+    EXPECT_EQ (window.closes, 1);
+    EXPECT_EQ (wizard->getCurrentStep(), 1) << "the step ended as it would have";
+    window.clearContentComponent();
 }
 
 TEST_F (Wizard, AFailedFetchWithEntriesIsReportedWithoutWaiting)
@@ -474,24 +537,4 @@ TEST_F (Wizard, ClosingResetsEveryBootloaderOutputEvenWithoutAnyStep)
         ports.addIfNotAlreadyThere (line.upToFirstOccurrenceOf (":", false, false));
     EXPECT_EQ (ports, juce::StringArray ("2- Orlo firmware upgrade", "Orlo firmware upgrade"));
     EXPECT_EQ (lines[0], "2- Orlo firmware upgrade: 8F 7F 7F");
-}
-
-TEST (UpgradeStepGuard, ActionsWaitUntilTheLastStepHasEnded)
-{
-    int runs = 0;
-    {
-        orlo::UpgradeStepGuard outer;
-        {
-            orlo::UpgradeStepGuard inner;
-            orlo::whenNoUpgradeStepRuns ([&] { ++runs; });
-        }
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
-        EXPECT_EQ (runs, 0);
-    }
-    for (int i = 0; i < 100 && runs == 0; ++i)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
-    EXPECT_EQ (runs, 1);
-
-    orlo::whenNoUpgradeStepRuns ([&] { ++runs; });
-    EXPECT_EQ (runs, 2);
 }

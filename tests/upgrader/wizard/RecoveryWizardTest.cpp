@@ -36,8 +36,14 @@ TEST (RecoveryWizard, TheModelQuestionGivesTheConfirmedCodeOrNothing)
 {
     auto log = std::make_shared<DialogLog>();
     ScriptedDialogs dialogs (log);
+    auto confirmRecoveryModel = [&dialogs] (int lastKnown)
+    {
+        std::optional<int> answered = -1;
+        orlo::confirmRecoveryModel (dialogs, lastKnown, nullptr, [&] (std::optional<int> code) { answered = code; });
+        return answered;
+    };
 
-    EXPECT_EQ (orlo::confirmRecoveryModel (dialogs, 142, nullptr), std::optional<int> (142));
+    EXPECT_EQ (confirmRecoveryModel (142), std::optional<int> (142));
 
     dialogs.onChooser = [] (juce::Component& chooser)
     {
@@ -45,14 +51,14 @@ TEST (RecoveryWizard, TheModelQuestionGivesTheConfirmedCodeOrNothing)
             4, juce::sendNotificationSync);
         return 1;
     };
-    EXPECT_EQ (orlo::confirmRecoveryModel (dialogs, 142, nullptr), std::optional<int> (145));
+    EXPECT_EQ (confirmRecoveryModel (142), std::optional<int> (145));
 
     dialogs.onChooser = [] (juce::Component&) { return 0; };
-    EXPECT_EQ (orlo::confirmRecoveryModel (dialogs, 142, nullptr), std::nullopt);
+    EXPECT_EQ (confirmRecoveryModel (142), std::nullopt);
 
     // Nothing known and nothing chosen is no answer either.
     dialogs.onChooser = [] (juce::Component&) { return 1; };
-    EXPECT_EQ (orlo::confirmRecoveryModel (dialogs, orlo::unknownProductCode, nullptr), std::nullopt);
+    EXPECT_EQ (confirmRecoveryModel (orlo::unknownProductCode), std::nullopt);
     EXPECT_EQ (log->shown, juce::StringArray ({ "chooser|Finish The Upgrade", "chooser|Finish The Upgrade",
                                                 "chooser|Finish The Upgrade", "chooser|Finish The Upgrade" }));
 }
@@ -88,14 +94,14 @@ TEST (RecoveryWizard, FinishesTheUpgradeOfAKeyboardWaitingInItsBootloader)
         EXPECT_TRUE (wizard.getStepButton (2).isEnabled());
 
         // The chooser lists what is there: only the bootloader port, preselected.
-        wizard.buttonClicked (&wizard.getStepButton (2));
+        runStep (wizard, 2);
         ASSERT_EQ (wizard.getCurrentStep(), 2);
         EXPECT_EQ (wizard.getUpgradePortName(), "Orlo firmware upgrade");
         EXPECT_EQ (wizard.getHandler()->getProductCode(), 143);
 
-        wizard.buttonClicked (&wizard.getStepButton (3));
+        runStep (wizard, 3);
         ASSERT_EQ (wizard.getCurrentStep(), 3);
-        wizard.buttonClicked (&wizard.getStepButton (4));
+        runStep (wizard, 4);
         EXPECT_EQ (log->shown.strings.getLast(), "info|Firmware Upgrade Success|Your firmware has been upgraded!");
     }
 

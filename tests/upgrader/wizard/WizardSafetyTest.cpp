@@ -4,8 +4,9 @@
 #include "upgrader/catalogue/CatalogueServerFixture.h"
 #include "upgrader/core/UpgradeTexts.h"
 #include "upgrader/wizard/FirmwareUpgradeComponent.h"
-#include "upgrader/wizard/GuardedDialogWindow.h"
+#include "upgrader/wizard/WizardLauncher.h"
 
+#include "support/MessageLoop.h"
 #include <gtest/gtest.h>
 
 using namespace wizardtest;
@@ -35,6 +36,13 @@ void closeFromTitleBar (juce::Component& window)
         peer->handleUserClosingWindow();
 }
 
+/** Runs the message loop until the flag is set or the script gave up. */
+void runLoopUntil (const ModalScript& script, const bool& flag)
+{
+    while (! flag && ! script.gaveUp)
+        ordo::test::runMessageLoop (10);
+}
+
 /** The wizard with scripted dialogs and catalogue, on fake ports, as the step tests build it. */
 struct ScriptedWizard
 {
@@ -49,7 +57,7 @@ struct ScriptedWizard
             orlo::WizardSettings { 143, true }, *ports.ports, std::move (scriptedDialogs), std::move (scriptedSource));
     }
 
-    void click (int step) { wizard->buttonClicked (&wizard->getStepButton (step)); }
+    void click (int step) { runStep (*wizard, step); }
 
     ScopedFakePorts ports;
     std::shared_ptr<DialogLog> log = std::make_shared<DialogLog>();
@@ -106,7 +114,7 @@ TEST_F (WizardWithCatalogue, AnEntryWithoutAFileIsRefusedWithTheDownloadBox)
                                            std::make_unique<ScriptedDialogs> (log),
                                            orlo::createCatalogueFirmwareSource());
 
-    wizard.buttonClicked (&wizard.getStepButton (orlo::wizard::firmwareStep));
+    runStep (wizard, orlo::wizard::firmwareStep);
 
     EXPECT_EQ (log->shown, juce::StringArray ({ "chooser|Firmware Version",
                                                 "warning|Firmware Donwload|Could not download firmware file" }));
@@ -148,13 +156,17 @@ TEST (WizardWindow, TitleBarCloseIsRefusedWhileAStepRunsAndTakenAfterwards)
           [&] { closeFromTitleBar (*wizardWindow); } },
     });
 
-    const int result = orlo::runWizardDialogModal (*ports.ports, 143, nullptr, false, true);
+    orlo::WizardLauncher launcher (*ports.ports);
+    bool closed = false;
+    launcher.openUpgrade (143, nullptr, false, true, [&closed] { closed = true; });
+    runLoopUntil (script, closed);
 
     EXPECT_FALSE (script.gaveUp) << "still waiting for " << script.waitingFor();
     EXPECT_TRUE (script.finished());
     EXPECT_TRUE (stepWasRunning);
     EXPECT_TRUE (stayedOpenDuringStep) << "the title bar closed the wizard under its running step";
-    EXPECT_EQ (result, 0);
+    EXPECT_TRUE (closed);
+    EXPECT_FALSE (launcher.isOpen());
 }
 
 TEST (WizardWindow, DecliningTheWarningOpensNoWizardAndSendsNothing)
@@ -174,10 +186,58 @@ TEST (WizardWindow, DecliningTheWarningOpensNoWizardAndSendsNothing)
           [] { ordo::test::findButton (*currentlyModal<juce::AlertWindow>(), "Cancel")->triggerClick(); } },
     });
 
-    const int result = orlo::runWizardDialogModal (*ports.ports, 143, nullptr, true, true);
+    orlo::WizardLauncher launcher (*ports.ports);
+    bool closed = false;
+    launcher.openUpgrade (143, nullptr, true, true, [&closed] { closed = true; });
+    runLoopUntil (script, closed);
 
     EXPECT_FALSE (script.gaveUp) << "still waiting for " << script.waitingFor();
-    EXPECT_EQ (result, 0);
+    EXPECT_TRUE (closed);
     EXPECT_FALSE (wizardSeen);
     EXPECT_TRUE (ports.ports->sent->empty()) << "a declined upgrade reached the keyboard";
+}
+
+TEST (WizardWindow, ActionsWaitForTheRunningStepAndTheWindowOwnsTheWizard)
+{
+    ORDO_REQUIRE_DISPLAY();
+    const ScopedFakePorts ports ({ vint5, bootloader }, { vint5, bootloader });
+    auto log = std::make_shared<DialogLog>();
+    juce::WaitableEvent pausing, goOn;
+    auto launcher = std::make_unique<orlo::WizardLauncher> (*ports.ports,
+                                                            [&]
+                                                            {
+                                                                auto dialogs = std::make_unique<ScriptedDialogs> (log);
+                                                                dialogs->onPause = [&]
+                                                                {
+                                                                    pausing.signal();
+                                                                    goOn.wait (10000);
+                                                                };
+                                                                return dialogs;
+                                                            });
+    int runs = 0;
+    launcher->whenNoStepRuns ([&runs] { ++runs; });
+    EXPECT_EQ (runs, 1) << "no wizard, no step: at once";
+
+    bool closed = false;
+    launcher->openUpgrade (143, nullptr, false, true, [&closed] { closed = true; });
+    auto* wizard = launcher->getWizard();
+    ASSERT_NE (wizard, nullptr);
+    launcher->whenNoStepRuns ([&runs] { ++runs; });
+    EXPECT_EQ (runs, 2) << "a wizard between steps";
+
+    // Erase pauses after its request: the action waits for the step's end.
+    runStep (*wizard, orlo::wizard::connectStep);
+    wizard->buttonClicked (&wizard->getStepButton (orlo::wizard::eraseStep));
+    ASSERT_TRUE (pausing.wait (10000));
+    launcher->whenNoStepRuns ([&runs] { ++runs; });
+    EXPECT_EQ (runs, 2);
+    goOn.signal();
+    ASSERT_TRUE (waitForStep (*wizard));
+    EXPECT_EQ (runs, 3);
+
+    // The launcher's end takes the open wizard with it, and its closing reset goes out.
+    ports.ports->sent->clear();
+    launcher.reset();
+    EXPECT_TRUE (FakePorts::linesOf (*ports.ports->sent).joinIntoString ("\n").contains ("Orlo firmware upgrade"));
+    EXPECT_FALSE (closed) << "nothing is told after its owner has gone";
 }

@@ -2,10 +2,13 @@
 
 #include "midi/MidiPortLayer.h"
 #include "support/FakePortLayer.h"
+#include "upgrader/wizard/FirmwareUpgradeComponent.h"
 #include "upgrader/wizard/WizardDialogs.h"
 #include "upgrader/wizard/WizardFirmwareSource.h"
 
+#include "support/MessageLoop.h"
 #include <functional>
+#include <gtest/gtest.h>
 #include <memory>
 #include <vector>
 
@@ -43,22 +46,28 @@ public:
     {
     }
 
-    /** Returns the modal result for a chooser; by default confirms what the chooser preselected. */
+    // The answers come at once, on the message thread, as a user's would come later.
+
+    /** Returns the dialog's result for a chooser; by default confirms what the chooser preselected. */
     std::function<int (juce::Component&)> onChooser = [] (juce::Component&) { return 1; };
     std::function<std::optional<juce::File>()> onChooseFile = [] { return std::optional<juce::File>(); };
     std::function<void()> onMessage;
 
-    int runChooser (juce::Component& chooser, const juce::String& title, juce::Component*) override
+    void showChooser (juce::Component& chooser, const juce::String& title, juce::Component*,
+                      std::function<void (int)> done) override
     {
         log->shown.add ("chooser|" + title);
-        return onChooser (chooser);
+        done (onChooser (chooser));
     }
 
-    void showMessage (Icon icon, const juce::String& title, const juce::String& text) override
+    void showMessage (Icon icon, const juce::String& title, const juce::String& text,
+                      std::function<void()> done) override
     {
         log->shown.add (iconName (icon) + "|" + title + "|" + text);
         if (onMessage != nullptr)
             onMessage();
+        if (done != nullptr)
+            done();
     }
 
     void showMessageAsync (Icon icon, const juce::String& title, const juce::String& text) override
@@ -66,20 +75,28 @@ public:
         log->shown.add ("async " + iconName (icon) + "|" + title + "|" + text);
     }
 
-    bool confirm (const juce::String& title, const juce::String&) override
+    void confirm (const juce::String& title, const juce::String&, std::function<void (bool)> done) override
     {
         log->shown.add ("confirm|" + title);
-        return true;
+        done (true);
     }
 
-    std::optional<juce::File> chooseFile (const juce::String& title, const juce::File&,
-                                          const juce::String& pattern) override
+    void chooseFile (const juce::String& title, const juce::File&, const juce::String& pattern,
+                     std::function<void (std::optional<juce::File>)> done) override
     {
         log->shown.add ("file|" + title + "|" + pattern);
-        return onChooseFile();
+        done (onChooseFile());
     }
 
-    void pause (int count, int sliceMilliseconds) override { log->pausedMilliseconds += count * sliceMilliseconds; }
+    /** Called on the step thread at every pause, after it has been logged. */
+    std::function<void()> onPause;
+
+    void pause (int count, int sliceMilliseconds) override
+    {
+        log->pausedMilliseconds += count * sliceMilliseconds;
+        if (onPause != nullptr)
+            onPause();
+    }
 
 private:
     static juce::String iconName (Icon icon)
@@ -89,6 +106,25 @@ private:
 
     std::shared_ptr<DialogLog> log;
 };
+
+/**
+    Lets the step that the click started run to its end on the wizard's step thread, running the
+    message loop meanwhile as the program does (the step's dialogs and changes arrive there).
+*/
+inline bool waitForStep (const orlo::FirmwareUpgradeComponent& wizard, int limitMilliseconds = 20000)
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) limitMilliseconds;
+    while (wizard.isStepRunning() && juce::Time::getMillisecondCounter() < end)
+        ordo::test::runMessageLoop (2);
+    return ! wizard.isStepRunning();
+}
+
+/** Clicks the step's button and waits for the step to end. */
+inline void runStep (orlo::FirmwareUpgradeComponent& wizard, int step)
+{
+    wizard.buttonClicked (&wizard.getStepButton (step));
+    EXPECT_TRUE (waitForStep (wizard)) << "step " << step << " is still running";
+}
 
 /** A catalogue that answers from a script. */
 class ScriptedFirmwareSource : public orlo::WizardFirmwareSource

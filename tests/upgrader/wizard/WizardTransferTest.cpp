@@ -83,18 +83,18 @@ TEST (WizardTransfer, FileModeUpgradeWritesTheImageOrReportsTheTransferText)
         script->onMessage = [&] { progressDuringBox = juce::String (wizard.getProgress(), 3); };
 
         script->onChooser = pickPort ("Tastrobox 5 Vint");
-        wizard.buttonClicked (&wizard.getStepButton (0));
-        wizard.buttonClicked (&wizard.getStepButton (1));
+        runStep (wizard, 0);
+        runStep (wizard, 1);
         ASSERT_EQ (wizard.getCurrentStep(), 1);
 
         // The controller has switched to its firmware-upgrade mode by now.
         script->onChooser = pickPort ("Orlo firmware upgrade");
-        wizard.buttonClicked (&wizard.getStepButton (2));
+        runStep (wizard, 2);
         ASSERT_EQ (wizard.getCurrentStep(), 2);
-        wizard.buttonClicked (&wizard.getStepButton (3));
+        runStep (wizard, 3);
         ASSERT_EQ (wizard.getCurrentStep(), 3);
 
-        wizard.buttonClicked (&wizard.getStepButton (4));
+        runStep (wizard, 4);
 
         EXPECT_EQ (log->shown.strings.getLast(), c.shown);
         if (c.installed)
