@@ -7,18 +7,14 @@
 source "$(dirname "$0")/lib.sh"
 source_dir="${ORDO_SOURCE_DIR:-$(cd "$(dirname "$0")/../.." && pwd)}"
 
-n=180
-while [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; do n=$((n + 1)); done
-Xvfb ":$n" -screen 0 2560x1600x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 1 100); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done
-export DISPLAY=":$n"
-openbox --sm-disable >/dev/null 2>&1 &
-openbox_pid=$!
-for _ in $(seq 1 100); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break; sleep 0.1; done
+# The shared start-up: the server must not reset between the clients that come and go before the
+# program starts (the resource set below would go with it), and openbox must be up before them.
+source "$source_dir/tests/support/display.sh"
+display_logs="$(mktemp -d "${TMPDIR:-/tmp}/ordo-scale-display.XXXXXX")"
+ordo_start_display "$display_logs" 2560x1600x24 180 || { rm -rf "$display_logs"; exit 1; }
 
 e2e_setup
-trap 'status=$?; e2e_stop; kill $openbox_pid $xvfb_pid 2>/dev/null; e2e_cleanup $status' EXIT
+trap 'status=$?; e2e_stop; ordo_stop_display; rm -rf "$display_logs"; e2e_cleanup $status' EXIT
 
 # expect_pinned_size WINDOW WIDTH HEIGHT: the client area and the window manager's size hints.
 expect_pinned_size()

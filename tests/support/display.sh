@@ -1,5 +1,7 @@
-# A private virtual display for the windowed tests (sourced by scripts/test and scripts/test-windows).
-# ordo_start_display LOG_FOLDER starts Xvfb on the first free display number and the openbox window
+# A private virtual display for the windowed tests (sourced by scripts/test, scripts/test-windows and
+# the tests that need a display of their own).
+# ordo_start_display LOG_FOLDER [SCREEN] [FIRST_NUMBER] starts Xvfb (SCREEN, by default
+# 1280x1024x24) on the first free display number from FIRST_NUMBER (99) and the openbox window
 # manager on it, and exports DISPLAY; ordo_stop_display stops both.
 
 ORDO_XVFB_PID=""
@@ -7,12 +9,12 @@ ORDO_WM_PID=""
 
 ordo_start_display()
 {
-    local logs="$1" n=99 attempt started=""
+    local logs="$1" screen="${2:-1280x1024x24}" n="${3:-99}" attempt started=""
     for attempt in 1 2 3 4 5; do
         while [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; do n=$((n + 1)); done
         # -noreset: by default the server resets when its last client leaves, and a client that
         # connects meanwhile (openbox, right after the probe below) "fails to open the display".
-        Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp -noreset >"$logs/xvfb.log" 2>&1 &
+        Xvfb ":$n" -screen 0 "$screen" -nolisten tcp -noreset >"$logs/xvfb.log" 2>&1 &
         ORDO_XVFB_PID=$!
         # Its socket appears before it takes clients: wait until it answers a client.
         for _ in $(seq 1 200); do
