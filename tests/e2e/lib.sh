@@ -199,6 +199,38 @@ e2e_wait_room()
     e2e_fail "window $1 is ${geometry:-gone}, too small for a click at $2,$3"
 }
 
+# e2e_serve_folder FOLDER: serves FOLDER over HTTP on a free loopback port as the firmware
+# catalogue server (exports ORDO_FIRMWARE_SERVER) and sets E2E_SERVER_PID; not in a subshell, so
+# the caller's exit trap can stop it. Fails when the server does not start.
+e2e_serve_folder()
+{
+    local port=""
+    python3 -u -m http.server 0 --bind 127.0.0.1 --directory "$1" >"$E2E_TMP/http.log" 2>&1 &
+    E2E_SERVER_PID=$!
+    for _ in $(seq 1 100); do
+        port="$(sed -n 's/.* port \([0-9]*\).*/\1/p' "$E2E_TMP/http.log" | head -n 1)"
+        [ -n "$port" ] && break
+        sleep 0.1
+    done
+    [ -n "$port" ] || e2e_fail "the catalogue server did not start"
+    export ORDO_FIRMWARE_SERVER="http://127.0.0.1:$port/"
+}
+
+# e2e_pitch_channel: reads the settings as `vint-ordo-cli settings` prints them and prints the
+# pitch wheel's channel in the current map, or "none" when there are no settings.
+e2e_pitch_channel()
+{
+    python3 -c '
+import sys, xml.etree.ElementTree as ET
+text = sys.stdin.read()
+if not text.strip():
+    print("none")
+    sys.exit()
+modes = ET.fromstring(text)
+current = [m for m in modes if m.get("mode") == modes.get("current")][0]
+print([c for c in current.iter("control") if c.get("id") == "4"][0].get("chan"))'
+}
+
 # e2e_wait_focus WINDOW [seconds]: waits until WINDOW has the keyboard focus; fails after the limit.
 # A loaded server has been seen to leave a new dialog without the focus: the dialog asked to come to
 # the front before openbox managed it, and the request was lost. After 3 s the window is activated

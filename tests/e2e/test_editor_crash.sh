@@ -14,15 +14,7 @@ channel_box=(315 409)
 # "none" without a settings file.
 stored_pitch_channel()
 {
-    "$cli" settings | python3 -c '
-import sys, xml.etree.ElementTree as ET
-text = sys.stdin.read()
-if not text.strip():
-    print("none")
-    sys.exit()
-modes = ET.fromstring(text)
-current = [m for m in modes if m.get("mode") == modes.get("current")][0]
-print([c for c in current.iter("control") if c.get("id") == "4"][0].get("chan"))'
+    "$cli" settings | e2e_pitch_channel
 }
 
 [ "$(stored_pitch_channel)" = "none" ] || e2e_fail "settings exist before the first start"

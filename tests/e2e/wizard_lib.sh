@@ -38,7 +38,7 @@ wiz_make_image()
 # points the program at it.
 wiz_start_catalogue()
 {
-    local www="$E2E_TMP/www" port=""
+    local www="$E2E_TMP/www"
     mkdir -p "$www/fw"
     WIZ_IMAGE_SHA="$(wiz_make_image "$www/fw/vint5.bin" "$1")"
     cat >"$www/firmware.xml" <<XML
@@ -47,15 +47,8 @@ wiz_start_catalogue()
   <firmware pid="143" name="Tastrobox 5 Vint" version="1.10" fw="fw/vint5.bin" sha256="$WIZ_IMAGE_SHA"/>
 </firmwares>
 XML
-    python3 -u -m http.server 0 --bind 127.0.0.1 --directory "$www" >"$E2E_TMP/http.log" 2>&1 &
-    WIZ_SERVER_PID=$!
-    for _ in $(seq 1 100); do
-        port="$(sed -n 's/.* port \([0-9]*\).*/\1/p' "$E2E_TMP/http.log" | head -n 1)"
-        [ -n "$port" ] && break
-        sleep 0.1
-    done
-    [ -n "$port" ] || e2e_fail "the catalogue server did not start"
-    export ORDO_FIRMWARE_SERVER="http://127.0.0.1:$port/"
+    e2e_serve_folder "$www"
+    WIZ_SERVER_PID=$E2E_SERVER_PID
 }
 
 # wiz_start_main: starts the program and sets WIZ_MAIN to its main window's id (not in a

@@ -29,16 +29,8 @@ cat >www/firmware.xml <<XML
   <firmware pid="143" name="Tastrobox 5 Vint" version="1.10" fw="fw/vint5.bin" sha256="$sha"/>
 </firmwares>
 XML
-python3 -u -m http.server 0 --bind 127.0.0.1 --directory www >"$E2E_TMP/http.log" 2>&1 &
-server_pid=$!
-port=""
-for _ in $(seq 1 100); do
-    port="$(sed -n 's/.* port \([0-9]*\).*/\1/p' "$E2E_TMP/http.log" | head -n 1)"
-    [ -n "$port" ] && break
-    sleep 0.1
-done
-[ -n "$port" ] || e2e_fail "the catalogue server did not start"
-export ORDO_FIRMWARE_SERVER="http://127.0.0.1:$port/"
+e2e_serve_folder www
+server_pid=$E2E_SERVER_PID
 
 # run SYSTEM NAME ARGS...: one run of the tool of that system (linux or windows) against a fresh
 # simulated keyboard and settings folder; its output, status, capture and state in $E2E_TMP/SYSTEM/NAME.*

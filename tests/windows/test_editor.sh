@@ -15,15 +15,7 @@ send=(496 451)
 # Windows program wrote, as the Linux tool reads it; "none" without a settings file.
 stored_pitch_channel()
 {
-    ORDO_SETTINGS_DIR="$WINE_SETTINGS" ASAN_OPTIONS=detect_leaks=0 "$LINUX_CLI" settings | python3 -c '
-import sys, xml.etree.ElementTree as ET
-text = sys.stdin.read()
-if not text.strip():
-    print("none")
-    sys.exit()
-modes = ET.fromstring(text)
-current = [m for m in modes if m.get("mode") == modes.get("current")][0]
-print([c for c in current.iter("control") if c.get("id") == "4"][0].get("chan"))'
+    ORDO_SETTINGS_DIR="$WINE_SETTINGS" ASAN_OPTIONS=detect_leaks=0 "$LINUX_CLI" settings | e2e_pitch_channel
 }
 
 e2e_start
