@@ -95,8 +95,7 @@ if(BUILD_TESTING)
                      "${ORDO_APP_ID}" ${ORDO_ICON_SIZES})
 
     # The package comes from the optimised build (build-release/, about as long as the test build
-    # itself); the build takes both cores, so nothing else runs beside it. A full scripts/test
-    # makes that build beside the other tests and runs these after them, with nothing left to build.
+    # itself); the build takes both cores, so nothing else runs beside it.
     add_test(NAME package.build_and_lint
              COMMAND bash "${ORDO_PACKAGE_TESTS}/build_and_lint.sh" "${CMAKE_SOURCE_DIR}" "${ORDO_APP_ID}")
     set_tests_properties(package.build_and_lint PROPERTIES FIXTURES_SETUP ordo_package TIMEOUT 1800 PROCESSORS 2)
