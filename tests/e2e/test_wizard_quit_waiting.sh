@@ -29,10 +29,26 @@ press_close_button()
     sleep 0.3
 }
 
+# ask_by_closing WINDOW: presses the close button until the question shows and prints the question's
+# window. A loaded machine has been seen to lose a press made just after the question before it
+# closed; pressing again while the question shows asks nothing more (the program asks once).
+ask_by_closing()
+{
+    local box=""
+    for _ in 1 2 3 4; do
+        press_close_button "$1"
+        for _ in $(seq 1 80); do
+            box="$(e2e_find_window "$question")"
+            if [ -n "$box" ]; then echo "$box"; return 0; fi
+            sleep 0.1
+        done
+    done
+    e2e_fail "no window \"$question\" appeared after four presses of the close button"
+}
+
 main="$WIZ_MAIN"
 e2e_log "the main window closed between the steps: asked; Cancel keeps the program and the wizard"
-press_close_button "$main"
-box="$(e2e_wait_window "$question")"
+box="$(ask_by_closing "$main")"
 e2e_screenshot "wizard-quit-question"
 e2e_key "$box" Escape
 e2e_wait_window_gone "$question"
@@ -41,8 +57,7 @@ kill -0 "$E2E_APP_PID" 2>/dev/null || e2e_fail "Cancel quit the program"
 [ -n "$(e2e_find_window "Firmware Upgrade: Tastrobox 5 Vint")" ] || e2e_fail "Cancel closed the wizard"
 
 e2e_log "asked again; Quit quits"
-press_close_button "$main"
-box="$(e2e_wait_window "$question")"
+box="$(ask_by_closing "$main")"
 e2e_key "$box" Return
 e2e_wait_exit
 echo "PASS"
