@@ -10,12 +10,6 @@ using namespace ordo::test;
 namespace
 {
 using Run = ToolOutput;
-
-Run runTool (const juce::StringArray& args)
-{
-    ToolContext tool;
-    return runToolCapturing (args, tool);
-}
 } // namespace
 
 class CatalogueCommands : public CatalogueServerTest
@@ -40,7 +34,7 @@ protected:
 TEST_F (CatalogueCommands, CatalogueListsEntriesInDocumentOrder)
 {
     const auto root = server.rootAddress();
-    const auto run = runTool ({ "catalogue", "141" });
+    const auto run = runToolAlone ({ "catalogue", "141" });
     EXPECT_EQ (run.status, 0) << run.err;
     EXPECT_EQ (juce::String (run.out), "Vint 3 current\t2.1\t" + root +
                                            "fw/vint3-2.1.bin\n"
@@ -73,7 +67,7 @@ TEST_F (CatalogueCommands, FailuresAndUsageErrors)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.args.joinIntoString (" "));
-        const auto run = runTool (c.args);
+        const auto run = runToolAlone (c.args);
         EXPECT_EQ (run.status, c.status);
         EXPECT_TRUE (juce::String (run.err).contains (c.errorContains)) << run.err;
         EXPECT_TRUE (run.out.empty()) << run.out;
@@ -97,7 +91,7 @@ TEST_F (CatalogueCommands, DownloadWritesTheChosenEntry)
         juce::StringArray args { "download", "141", "--out", outFile.getFullPathName() };
         args.addArray (c.extra);
         SCOPED_TRACE (args.joinIntoString (" "));
-        const auto run = runTool (args);
+        const auto run = runToolAlone (args);
         ASSERT_EQ (run.status, 0) << run.err;
         juce::MemoryBlock written;
         ASSERT_TRUE (outFile.loadFileAsData (written));
@@ -109,7 +103,7 @@ TEST_F (CatalogueCommands, DownloadWritesTheChosenEntry)
 TEST (CatalogueCommandsWithoutServer, RejectedRootIsNamed)
 {
     ScopedEnvironmentVariable root (orlo::firmwareServerVariable, "http://127.0.0.1:1");
-    const auto run = runTool ({ "catalogue", "141" });
+    const auto run = runToolAlone ({ "catalogue", "141" });
     EXPECT_EQ (run.status, 1);
     EXPECT_TRUE (juce::String (run.err).contains ("must end in \"/\"")) << run.err;
 }
@@ -121,7 +115,7 @@ TEST_F (CatalogueCommands, DownloadRefusesAnEntryThatNamesNoFile)
     server.serve ("firmware.xml",
                   juce::String ("<catalogue><firmware pid='141' name='Vint 3' version='2.2'/></catalogue>"));
 
-    const auto run = runTool ({ "download", "141", "--out", outFile.getFullPathName() });
+    const auto run = runToolAlone ({ "download", "141", "--out", outFile.getFullPathName() });
 
     EXPECT_EQ (run.status, 1);
     EXPECT_TRUE (juce::String (run.err).contains (orlo::catalogueTexts::downloadFailed)) << run.err;

@@ -5,21 +5,8 @@
 
 #include <gtest/gtest.h>
 
-namespace
-{
-using Output = ordo::test::ToolOutput;
-
-Output runTool (const juce::StringArray& args, ordo::test::ToolContext& tool)
-{
-    return ordo::test::runToolCapturing (args, tool);
-}
-
-Output runTool (const juce::StringArray& args)
-{
-    ordo::test::ToolContext tool;
-    return runTool (args, tool);
-}
-} // namespace
+using ordo::test::runToolAlone;
+using ordo::test::runToolCapturing;
 
 TEST (PortsCommand, ListsThePortsOrNamesTheMissingMidiSystem)
 {
@@ -29,13 +16,13 @@ TEST (PortsCommand, ListsThePortsOrNamesTheMissingMidiSystem)
     ordo::test::ToolContext tool;
     tool.usePorts (std::move (layer));
 
-    auto listed = runTool ({ "ports" }, tool);
+    auto listed = runToolCapturing ({ "ports" }, tool);
     EXPECT_EQ (listed.status, 0);
     EXPECT_EQ (listed.out, "in\tTastrobox 5 Vint\nout\tTastrobox 5 Vint\nout\tSynth\n");
     EXPECT_EQ (listed.err, "");
 
     fake->availability = juce::Result::fail ("the ALSA sequencer /dev/snd/seq is missing");
-    auto missing = runTool ({ "ports" }, tool);
+    auto missing = runToolCapturing ({ "ports" }, tool);
     EXPECT_EQ (missing.status, 1);
     EXPECT_EQ (missing.out, "");
     EXPECT_EQ (missing.err, "No MIDI system: the ALSA sequencer /dev/snd/seq is missing\n");
@@ -64,7 +51,7 @@ TEST (CommandLineTool, HelpAndVersionAnswerOnStandardOutputAndAnUnknownCommandIs
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.args.joinIntoString (" "));
-        auto result = runTool (c.args);
+        auto result = runToolAlone (c.args);
         EXPECT_EQ (result.status, c.status);
         EXPECT_TRUE (juce::String (result.out).startsWith (c.outStart)) << result.out;
         if (c.outStart.isEmpty())
@@ -79,7 +66,7 @@ TEST (CommandLineTool, HelpAndVersionAnswerOnStandardOutputAndAnUnknownCommandIs
     }
 
     // The help says how to try the tool without a keyboard, and names the monitor.
-    const auto help = juce::String (runTool ({ "--help" }).out);
+    const auto help = juce::String (runToolAlone ({ "--help" }).out);
     EXPECT_TRUE (help.contains ("ORDO_MIDI=virtual")) << help;
     EXPECT_TRUE (help.contains ("vint-ordo-cli monitor --port <input port> [--seconds N]\n")) << help;
 }

@@ -4,18 +4,11 @@
 #include "model/Karvo.h"
 #include "model/SettingsLocation.h"
 #include "support/Environment.h"
+#include "support/Fixtures.h"
 #include "support/PrivateSettingsFolder.h"
 
 #include <cstdlib>
 #include <gtest/gtest.h>
-
-namespace
-{
-juce::File fixture (const char* name)
-{
-    return juce::File (ORDO_TEST_FIXTURES).getChildFile ("model").getChildFile (name);
-}
-} // namespace
 
 /** The send command against the simulated controller, with its own settings, capture and state files. */
 class SendCommand : public ::testing::Test
@@ -60,7 +53,8 @@ protected:
 
 TEST_F (SendCommand, SendsTheLoadedMappingToTheSimulatedController)
 {
-    ASSERT_EQ (send ({ fixture ("logic.ordo").getFullPathName(), "--port", "Tastrobox 5 Vint", "--product", "143" }),
+    ASSERT_EQ (send ({ ordo::test::modelFixture ("logic.ordo").getFullPathName(), "--port", "Tastrobox 5 Vint",
+                       "--product", "143" }),
                0);
 
     juce::StringArray lines;
@@ -112,7 +106,7 @@ TEST_F (SendCommand, ProductCodeFromTheOptionElseThePortNameElseTheSettings)
 
         ordo::test::setEnvironment ("ORDO_VIRTUAL_DEVICE", c.port);
         context = nullptr;
-        juce::StringArray words { fixture ("reaper.ordo").getFullPathName(), "--port", c.port };
+        juce::StringArray words { ordo::test::modelFixture ("reaper.ordo").getFullPathName(), "--port", c.port };
         if (c.product != nullptr)
             words.addArray (juce::StringArray { "--product", c.product });
         ASSERT_EQ (send (words), 0);
@@ -128,7 +122,7 @@ TEST_F (SendCommand, ProductCodeFromTheOptionElseThePortNameElseTheSettings)
 
 TEST_F (SendCommand, FailuresAndUsageErrors)
 {
-    const auto mapping = fixture ("logic.ordo").getFullPathName();
+    const auto mapping = ordo::test::modelFixture ("logic.ordo").getFullPathName();
     struct Case
     {
         juce::StringArray words;
@@ -136,7 +130,7 @@ TEST_F (SendCommand, FailuresAndUsageErrors)
     };
     const Case cases[] = {
         { { mapping, "--port", "tastrobox 5 vint" }, 1 },
-        { { fixture ("foreign-root.ordo").getFullPathName(), "--port", "Tastrobox 5 Vint" }, 1 },
+        { { ordo::test::modelFixture ("foreign-root.ordo").getFullPathName(), "--port", "Tastrobox 5 Vint" }, 1 },
         { { mapping, "--port", "Tastrobox 5 Vint", "--product", "14x" }, 2 },
         { { mapping, "--port", "Tastrobox 5 Vint", "--product", "" }, 2 },
     };

@@ -8,13 +8,13 @@
 
 namespace
 {
-struct Run
+struct SettingsRun
 {
     int status;
     juce::String out, err;
 };
 
-Run runTool (const juce::StringArray& args)
+SettingsRun runSettingsTool (const juce::StringArray& args)
 {
     ::testing::internal::CaptureStdout();
     ::testing::internal::CaptureStderr();
@@ -38,7 +38,7 @@ protected:
 
 TEST_F (SettingsCommand, NoSettingsFilePrintsNothingAndCreatesNone)
 {
-    const auto run = runTool ({ "settings" });
+    const auto run = runSettingsTool ({ "settings" });
     EXPECT_EQ (run.status, 0) << run.err;
     EXPECT_TRUE (run.out.isEmpty()) << run.out;
     EXPECT_TRUE (run.err.isEmpty()) << run.err;
@@ -58,7 +58,7 @@ TEST_F (SettingsCommand, PrintsTheStoredModesAsXmlAndLeavesTheFileAlone)
     const auto before = settingsFile().loadFileAsString();
     const auto modifiedBefore = settingsFile().getLastModificationTime();
 
-    const auto run = runTool ({ "settings" });
+    const auto run = runSettingsTool ({ "settings" });
 
     EXPECT_EQ (run.status, 0) << run.err;
     auto printed = juce::parseXML (run.out);
@@ -95,7 +95,7 @@ TEST_F (SettingsCommand, ASettingsFileWithoutModesIsAFailureThatNamesIt)
     {
         SCOPED_TRACE (c.what);
         ASSERT_TRUE (settingsFile().replaceWithData (c.content.data(), c.content.size()));
-        const auto run = runTool ({ "settings" });
+        const auto run = runSettingsTool ({ "settings" });
         EXPECT_EQ (run.status, 1);
         EXPECT_TRUE (run.out.isEmpty()) << run.out;
         EXPECT_TRUE (run.err.contains (settingsFile().getFullPathName())) << run.err;
@@ -113,7 +113,7 @@ TEST_F (SettingsCommand, AHandEditedFileIsShownAsTheProgramReadsIt)
     ASSERT_TRUE (juce::File (ORDO_TEST_FIXTURES).getChildFile ("model/text-in-map.conf").copyFileTo (settingsFile()));
     const auto before = settingsFile().loadFileAsString();
 
-    const auto run = runTool ({ "settings" });
+    const auto run = runSettingsTool ({ "settings" });
 
     EXPECT_EQ (run.status, 0) << run.err;
     EXPECT_FALSE (run.out.contains ("my note")) << run.out;

@@ -61,4 +61,11 @@ inline ToolOutput runToolCapturing (const juce::StringArray& args, ToolContext& 
     return { status, out, testing::internal::GetCapturedStderr() };
 }
 
+/** Runs the tool with these arguments in a context of its own, capturing what it prints. */
+inline ToolOutput runToolAlone (const juce::StringArray& args)
+{
+    ToolContext tool;
+    return runToolCapturing (args, tool);
+}
+
 } // namespace ordo::test

@@ -5,6 +5,7 @@
 #include "support/JackPeer.h"
 #include "support/PrivateJackServer.h"
 #include "support/RealtimeRules.h"
+#include "support/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -22,12 +23,8 @@ public:
     std::atomic<size_t> messages { 0 };
 };
 
-bool waitUntil (const std::function<bool()>& condition, int timeoutMs = 20000)
-{
-    for (int waited = 0; waited < timeoutMs && ! condition(); waited += 5)
-        std::this_thread::sleep_for (std::chrono::milliseconds (5));
-    return condition();
-}
+/** How long a wait for the server or the peer may take here. */
+constexpr int realtimeWaitMs = 20000;
 } // namespace
 
 TEST (JackMidiBackend, TheProcessCallbackNeitherAllocatesNorTakesALockWhileItCarriesMessages)
@@ -52,7 +49,7 @@ TEST (JackMidiBackend, TheProcessCallbackNeitherAllocatesNorTakesALockWhileItCar
     for (int i = 0; i < count; ++i)
     {
         const Bytes note { 0x90, (uint8_t) ((i >> 7) & 0x7F), (uint8_t) (i & 0x7F) };
-        ASSERT_TRUE (waitUntil ([&] { return peer.send (note); }));
+        ASSERT_TRUE (ordo::test::waitUntil ([&] { return peer.send (note); }, realtimeWaitMs));
         out->sendMessageNow (juce::MidiMessage (note.data(), 3));
         if (i % 500 == 0)
         {
@@ -74,8 +71,8 @@ TEST (JackMidiBackend, TheProcessCallbackNeitherAllocatesNorTakesALockWhileItCar
     ASSERT_TRUE (peer.send ({ 0x9F, 0x02, 0x00 }));
 
     constexpr size_t expectedOut = count + 2 * (count / 500) + 1;
-    EXPECT_TRUE (waitUntil ([&] { return peer.received().size() >= expectedOut; }));
-    EXPECT_TRUE (waitUntil ([&] { return counter.messages.load() >= (size_t) count + 1; }));
+    EXPECT_TRUE (ordo::test::waitUntil ([&] { return peer.received().size() >= expectedOut; }, realtimeWaitMs));
+    EXPECT_TRUE (ordo::test::waitUntil ([&] { return counter.messages.load() >= (size_t) count + 1; }, realtimeWaitMs));
 
     EXPECT_GT (rules.callbacks(), 0u);
     // PipeWire's JACK library locks inside jack_port_connected, which a new output asks until its

@@ -3,6 +3,7 @@
 #include "midi/jack/JackMidiBackend.h"
 #include "support/JackPeer.h"
 #include "support/PrivateJackServer.h"
+#include "support/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -13,12 +14,8 @@ using Bytes = std::vector<uint8_t>;
 
 namespace
 {
-bool waitUntil (const std::function<bool()>& condition, int timeoutMs = 10000)
-{
-    for (int waited = 0; waited < timeoutMs && ! condition(); waited += 5)
-        std::this_thread::sleep_for (std::chrono::milliseconds (5));
-    return condition();
-}
+/** How long a wait for the server or the peer may take here. */
+constexpr int serverWaitMs = 10000;
 
 Bytes bytesOf (const juce::MidiMessage& message)
 {
@@ -118,7 +115,7 @@ TEST (JackMidiBackend, ListsOtherClientsPortsByFullNameAndNeverItsOwn)
 
     auto peer = std::make_unique<test::JackPeer> ("Tastrobox 5 Vint");
     ASSERT_TRUE (peer->isOpen()) << peer->error;
-    EXPECT_TRUE (waitUntil ([&] { return changes > 0; }));
+    EXPECT_TRUE (ordo::test::waitUntil ([&] { return changes > 0; }, serverWaitMs));
     EXPECT_EQ (backend.getInputNames(), juce::StringArray { "Tastrobox 5 Vint:out" });
     EXPECT_EQ (backend.getOutputNames(), juce::StringArray { "Tastrobox 5 Vint:in" });
     EXPECT_EQ (backend.getOutputNameFor ("Tastrobox 5 Vint:out"), "Tastrobox 5 Vint:in");
@@ -149,17 +146,18 @@ TEST (JackMidiBackend, ListsOtherClientsPortsByFullNameAndNeverItsOwn)
     // Closing unregisters them.
     out.reset();
     in.reset();
-    EXPECT_TRUE (waitUntil (
+    EXPECT_TRUE (ordo::test::waitUntil (
         [&]
         {
             return ! hasPortOf (peer->jack().otherClientsMidiPorts (true), "Vint Ordo") &&
                    ! hasPortOf (peer->jack().otherClientsMidiPorts (false), "Vint Ordo");
-        }));
+        },
+        serverWaitMs));
 
     // The peer leaving is a change of the list too.
     const int before = changes;
     peer.reset();
-    EXPECT_TRUE (waitUntil ([&] { return changes > before; }));
+    EXPECT_TRUE (ordo::test::waitUntil ([&] { return changes > before; }, serverWaitMs));
     EXPECT_TRUE (backend.getInputNames().isEmpty());
     EXPECT_EQ (backend.openOutput ("Tastrobox 5 Vint:in"), nullptr);
 }
@@ -219,7 +217,7 @@ TEST (JackMidiBackend, AMessageSentTheMomentAPortOpensIsNotLost)
         expected.push_back (message);
         // Each closed before the next opens, so that the order across ports is known.
         out.reset();
-        ASSERT_TRUE (waitUntil ([&] { return peer.received().size() >= expected.size(); }, 5000)) << i;
+        ASSERT_TRUE (ordo::test::waitUntil ([&] { return peer.received().size() >= expected.size(); }, 5000)) << i;
     }
     EXPECT_TRUE (peer.received() == expected);
 }
@@ -240,14 +238,15 @@ TEST (JackMidiBackend, ReceivedMessagesReachTheCallbackInOrderOnlyWhileStarted)
     // Before start() nothing is delivered.
     ASSERT_TRUE (peer.send ({ 0x90, 0x01, 0x01 }));
     const auto periodsAtSend = peer.periods.load();
-    ASSERT_TRUE (waitUntil ([&] { return peer.sendQueueEmpty() && peer.periods > periodsAtSend + 3; }));
+    ASSERT_TRUE (ordo::test::waitUntil ([&] { return peer.sendQueueEmpty() && peer.periods > periodsAtSend + 3; },
+                                        serverWaitMs));
     EXPECT_TRUE (recorder.received().empty());
 
     in->start();
     const auto expected = numberedMessages (5000);
     for (const auto& m : expected)
         ASSERT_TRUE (peer.send (m));
-    ASSERT_TRUE (waitUntil ([&] { return recorder.received().size() >= expected.size(); }));
+    ASSERT_TRUE (ordo::test::waitUntil ([&] { return recorder.received().size() >= expected.size(); }, serverWaitMs));
     EXPECT_TRUE (recorder.received() == expected);
     EXPECT_EQ (recorder.ports, juce::StringArray { "Sender:out" });
     EXPECT_EQ (recorder.threads.size(), 1u);
@@ -257,7 +256,8 @@ TEST (JackMidiBackend, ReceivedMessagesReachTheCallbackInOrderOnlyWhileStarted)
     in->stop();
     ASSERT_TRUE (peer.send ({ 0x90, 0x02, 0x02 }));
     const auto periodsAtStop = peer.periods.load();
-    ASSERT_TRUE (waitUntil ([&] { return peer.sendQueueEmpty() && peer.periods > periodsAtStop + 3; }));
+    ASSERT_TRUE (ordo::test::waitUntil ([&] { return peer.sendQueueEmpty() && peer.periods > periodsAtStop + 3; },
+                                        serverWaitMs));
     EXPECT_EQ (recorder.received().size(), expected.size());
 }
 
@@ -281,13 +281,13 @@ TEST (JackMidiBackend, AServerThatGoesAwayMidTransferNeverHangsTheSender)
                                   for (int i = 0; i < 2000000; ++i, ++sent)
                                       out->sendMessageNow (juce::MidiMessage (0x9F, i & 0x7F, 0));
                               });
-    ASSERT_TRUE (waitUntil ([&] { return sent > 20000; }));
+    ASSERT_TRUE (ordo::test::waitUntil ([&] { return sent > 20000; }, serverWaitMs));
     const int changesBefore = changes;
     server->kill();
 
     // The sender finishes promptly: its messages go nowhere, but it never waits for a server that is gone.
     ASSERT_EQ (sender.wait_for (std::chrono::seconds (20)), std::future_status::ready);
-    EXPECT_TRUE (waitUntil ([&] { return changes > changesBefore; }));
+    EXPECT_TRUE (ordo::test::waitUntil ([&] { return changes > changesBefore; }, serverWaitMs));
     EXPECT_EQ (backend.checkAvailable().getErrorMessage(), "the JACK server is not running");
     EXPECT_TRUE (backend.getOutputNames().isEmpty());
     out.reset();
@@ -333,7 +333,7 @@ TEST (JackMidiBackend, AHeldBlockLeavesInThePeriodItsAnswerArrivesWithNoThreadOf
     auto someMorePeriods = [&]
     {
         const auto from = peer.periods.load();
-        return waitUntil ([&] { return peer.periods > from + 6; });
+        return ordo::test::waitUntil ([&] { return peer.periods > from + 6; }, serverWaitMs);
     };
 
     // Held: what the peer sends other than the answer does not let it go, and what is sent after
@@ -347,7 +347,7 @@ TEST (JackMidiBackend, AHeldBlockLeavesInThePeriodItsAnswerArrivesWithNoThreadOf
 
     // The answer: the block, then the message behind it, within a period of the answer leaving.
     ASSERT_TRUE (peer.send ({ 0x9F, 0x01, 0x00 }));
-    ASSERT_TRUE (waitUntil ([&] { return arrived (0x12).size() == 1; }));
+    ASSERT_TRUE (ordo::test::waitUntil ([&] { return arrived (0x12).size() == 1; }, serverWaitMs));
     const auto answerPeriod = peer.lastSendPeriod.load();
     const auto block = arrived (0x11);
     ASSERT_EQ (block.size(), 530u);
@@ -358,13 +358,13 @@ TEST (JackMidiBackend, AHeldBlockLeavesInThePeriodItsAnswerArrivesWithNoThreadOf
     // Released by the caller, before any answer.
     ASSERT_TRUE (out->holdUntilAnswer (blockOf (3, 0x21), *in, isAnswer));
     out->releaseHeld();
-    EXPECT_TRUE (waitUntil ([&] { return arrived (0x21).size() == 3; }));
+    EXPECT_TRUE (ordo::test::waitUntil ([&] { return arrived (0x21).size() == 3; }, serverWaitMs));
 
     // Dropped: never sent, and what waited behind it goes.
     ASSERT_TRUE (out->holdUntilAnswer (blockOf (3, 0x31), *in, isAnswer));
     out->sendMessageNow (juce::MidiMessage (0x9F, 0x32, 0x00));
     out->dropHeld();
-    EXPECT_TRUE (waitUntil ([&] { return arrived (0x32).size() == 1; }));
+    EXPECT_TRUE (ordo::test::waitUntil ([&] { return arrived (0x32).size() == 1; }, serverWaitMs));
     ASSERT_TRUE (peer.send ({ 0x9F, 0x01, 0x00 }));
     ASSERT_TRUE (someMorePeriods());
     EXPECT_TRUE (arrived (0x31).empty());
@@ -372,7 +372,8 @@ TEST (JackMidiBackend, AHeldBlockLeavesInThePeriodItsAnswerArrivesWithNoThreadOf
     // Closed while held: the port goes at once and the block with it.
     ASSERT_TRUE (out->holdUntilAnswer (blockOf (3, 0x41), *in, isAnswer));
     out.reset();
-    EXPECT_TRUE (waitUntil ([&] { return ! hasPortOf (peer.jack().otherClientsMidiPorts (true), "Vint Ordo"); }));
+    EXPECT_TRUE (ordo::test::waitUntil (
+        [&] { return ! hasPortOf (peer.jack().otherClientsMidiPorts (true), "Vint Ordo"); }, serverWaitMs));
     EXPECT_TRUE (arrived (0x41).empty());
 
     // A port of another kind cannot be the one the answer comes in on.

@@ -2,14 +2,10 @@
 
 #include "model/Identifiers.h"
 #include "model/MappingTree.h"
+#include "support/Fixtures.h"
 
 namespace
 {
-juce::File fixture (const char* name)
-{
-    return juce::File (ORDO_TEST_FIXTURES).getChildFile ("model").getChildFile (name);
-}
-
 void expectTheFirstValues (Karvo& k, const char* when)
 {
     SCOPED_TRACE (when);
@@ -30,7 +26,7 @@ TEST_F (KarvoFixture, AnAttributeGivenTwiceKeepsItsFirstValueThroughSavesAndRest
     {
         auto& k = link();
         k.loadSettings();
-        ASSERT_TRUE (k.loadMapping (fixture ("duplicate-attributes.ordo")).wasOk());
+        ASSERT_TRUE (k.loadMapping (ordo::test::modelFixture ("duplicate-attributes.ordo")).wasOk());
         expectTheFirstValues (k, "loaded");
 
         const auto saved = file ("saved.ordo");

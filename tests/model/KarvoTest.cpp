@@ -3,6 +3,7 @@
 #include "model/Identifiers.h"
 #include "model/MappingTree.h"
 #include "model/SettingsLocation.h"
+#include "support/Fixtures.h"
 
 namespace
 {
@@ -14,10 +15,6 @@ juce::StringArray modeKeysOf (const juce::ValueTree& modes)
     return keys;
 }
 
-juce::File fixture (const char* name)
-{
-    return juce::File (ORDO_TEST_FIXTURES).getChildFile ("model").getChildFile (name);
-}
 } // namespace
 
 TEST_F (KarvoFixture, FreshLinkHoldsTheFourDefaultMaps)
@@ -159,7 +156,7 @@ TEST_F (KarvoFixture, LoadingReplacesTheMapOfItsModeInPlaceOrAppendsIt)
     auto& k = link();
     k.setPid (145);
 
-    ASSERT_TRUE (k.loadMapping (fixture ("logic.ordo")).wasOk());
+    ASSERT_TRUE (k.loadMapping (ordo::test::modelFixture ("logic.ordo")).wasOk());
     EXPECT_EQ (modeKeysOf (k.getModesTree()).joinIntoString (","), "Nuendo,Cubase,Logic,Samplitude");
     EXPECT_EQ (k.getCurrentMode(), ControlMode::logic);
     EXPECT_EQ (k.getCurrentMap(), k.getModesTree().getChild (2));
@@ -167,7 +164,7 @@ TEST_F (KarvoFixture, LoadingReplacesTheMapOfItsModeInPlaceOrAppendsIt)
     EXPECT_EQ (link().getParameterBlock().pedalWheelRecords[1][1], 0x94);
     EXPECT_EQ (k.getPid(), 145);
 
-    ASSERT_TRUE (k.loadMapping (fixture ("reaper.ordo")).wasOk());
+    ASSERT_TRUE (k.loadMapping (ordo::test::modelFixture ("reaper.ordo")).wasOk());
     EXPECT_EQ (modeKeysOf (k.getModesTree()).joinIntoString (","), "Nuendo,Cubase,Logic,Samplitude,Reaper");
     EXPECT_EQ (k.getCurrentMode(), ControlMode::reaper);
     EXPECT_EQ (k.getModesTree()[ids::current].toString(), "Reaper");
@@ -183,7 +180,7 @@ TEST_F (KarvoFixture, LoadingReplacesTheMapOfItsModeInPlaceOrAppendsIt)
 TEST_F (KarvoFixture, MapWithoutModeBecomesTheReachableCubaseMap)
 {
     auto& k = link();
-    ASSERT_TRUE (k.loadMapping (fixture ("no-mode.ordo")).wasOk());
+    ASSERT_TRUE (k.loadMapping (ordo::test::modelFixture ("no-mode.ordo")).wasOk());
     EXPECT_EQ (modeKeysOf (k.getModesTree()).joinIntoString (","), "Nuendo,Cubase,Logic,Samplitude");
     EXPECT_EQ (k.getCurrentMode(), ControlMode::cubase);
     ASSERT_TRUE (k.getCurrentMap().isValid());
@@ -201,8 +198,9 @@ TEST_F (KarvoFixture, FailedLoadsChangeNothing)
     const auto modesBefore = k.getModesTree().createCopy();
     const auto blockBefore = link().getParameterBlock();
 
-    const juce::File files[] = { file ("missing.ordo"), fixture ("not-xml.ordo"), fixture ("foreign-root.ordo"),
-                                 fixture ("empty.ordo"), folder };
+    const juce::File files[] = { file ("missing.ordo"), ordo::test::modelFixture ("not-xml.ordo"),
+                                 ordo::test::modelFixture ("foreign-root.ordo"),
+                                 ordo::test::modelFixture ("empty.ordo"), folder };
     for (const auto& f : files)
     {
         const auto result = k.loadMapping (f);

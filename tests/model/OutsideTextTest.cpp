@@ -3,19 +3,15 @@
 #include "model/Identifiers.h"
 #include "model/MappingTree.h"
 #include "model/SettingsFile.h"
+#include "support/Fixtures.h"
 #include "text/OutsideXml.h"
 
 namespace
 {
-juce::File fixture (const char* name)
-{
-    return juce::File (ORDO_TEST_FIXTURES).getChildFile ("model").getChildFile (name);
-}
-
 juce::MemoryBlock fixtureBytes (const char* name)
 {
     juce::MemoryBlock bytes;
-    fixture (name).loadFileAsData (bytes);
+    ordo::test::modelFixture (name).loadFileAsData (bytes);
     return bytes;
 }
 
@@ -52,7 +48,7 @@ TEST_F (KarvoFixture, AMappingFileThatIsNotXmlOrTooLargeIsRefused)
     auto& k = link();
     const auto modesBefore = k.getModesTree().createCopy();
 
-    for (const auto& mapping : { fixture ("entity-past-end.ordo"), large })
+    for (const auto& mapping : { ordo::test::modelFixture ("entity-past-end.ordo"), large })
     {
         SCOPED_TRACE (mapping.getFileName());
         EXPECT_EQ (k.loadMapping (mapping).getErrorMessage(), "Could not load mapping data");
@@ -65,7 +61,7 @@ TEST_F (KarvoFixture, AMappingFileThatIsNotXmlOrTooLargeIsRefused)
 TEST_F (KarvoFixture, AMappingFileWithAnInstructionAndTextInsideLoads)
 {
     auto& k = link();
-    ASSERT_TRUE (k.loadMapping (fixture ("instruction-in-content.ordo")).wasOk());
+    ASSERT_TRUE (k.loadMapping (ordo::test::modelFixture ("instruction-in-content.ordo")).wasOk());
     EXPECT_EQ (k.getCurrentMode(), ControlMode::logic);
     EXPECT_EQ (k.getCurrentMap().getChild (0).getNumChildren(), 1);
     EXPECT_EQ ((int) MappingTree (k.getCurrentMap()).getControlById (1)[ids::octave], 8);
@@ -76,7 +72,7 @@ TEST_F (KarvoFixture, AMappingFileWithAnInstructionAndTextInsideLoads)
 TEST_F (KarvoFixture, AMappingFileInAnotherEncodingLoadsAsText)
 {
     auto& k = link();
-    ASSERT_TRUE (k.loadMapping (fixture ("latin1.ordo")).wasOk());
+    ASSERT_TRUE (k.loadMapping (ordo::test::modelFixture ("latin1.ordo")).wasOk());
     EXPECT_EQ (k.getCurrentMode(), ControlMode::logic);
     EXPECT_EQ (k.getCurrentMap()[ids::name].toString(), juce::String::fromUTF8 ("caf\xc3\xa9"));
 }
@@ -86,7 +82,7 @@ TEST_F (KarvoFixture, AMappingFileInAnotherEncodingLoadsAsText)
 // The file is read, the words mean nothing, and the next save writes the mappings as they were.
 TEST_F (KarvoFixture, AHandEditedSettingsFileWithTextInAMapIsRead)
 {
-    ASSERT_TRUE (fixture ("text-in-map.conf").copyFileTo (settingsFile()));
+    ASSERT_TRUE (ordo::test::modelFixture ("text-in-map.conf").copyFileTo (settingsFile()));
     auto expectTheEditedMap = [this] (const char* when)
     {
         SCOPED_TRACE (when);

@@ -12,7 +12,7 @@ using ordo::simulator::PlayedControl;
 
 namespace
 {
-constexpr int keys = 0, sustain = 5, expression = 11, pitch = 17, modulation = 22, knobUpper = 27;
+constexpr int keysRecord = 0, sustain = 5, expression = 11, pitch = 17, modulation = 22, knobUpper = 27;
 
 ControlPlayer::Settings factoryWith (std::initializer_list<std::pair<int, int>> changes)
 {
@@ -62,11 +62,12 @@ TEST (ControlPlayer, EachControlSendsWhatItsSettingsSay)
         { "the lowest key of 49, C2", factory, fortyNine, 1, 0, "90 24 64 | 80 24 00" },
         { "the highest key of 49", factory, fortyNine, 1, 48, "90 54 64 | 80 54 00" },
         { "the lowest and highest of 88, A0 and C8", factory, eightyEight, 1, 87, "90 6C 64 | 80 6C 00" },
-        { "channel 3, octave +2, transposition -3", factoryWith ({ { keys, 0x92 }, { keys + 1, 10 }, { keys + 2, 5 } }),
-          fortyNine, 1, 0, "92 39 64 | 82 39 00" },
+        { "channel 3, octave +2, transposition -3",
+          factoryWith ({ { keysRecord, 0x92 }, { keysRecord + 1, 10 }, { keysRecord + 2, 5 } }), fortyNine, 1, 0,
+          "92 39 64 | 82 39 00" },
         { "a key past the last", factory, fortyNine, 1, 49, "refused: the keys are numbered 0 to 48" },
         { "a negative key", factory, fortyNine, 1, -1, "refused: the keys are numbered 0 to 48" },
-        { "octave -4 takes A0 below the MIDI notes", factoryWith ({ { keys + 1, 4 } }), eightyEight, 1, 0,
+        { "octave -4 takes A0 below the MIDI notes", factoryWith ({ { keysRecord + 1, 4 } }), eightyEight, 1, 0,
           "refused: key 0, moved by" },
 
         { "sustain trodden", factory, fortyNine, 2, 127, "B0 40 7F" },
@@ -173,7 +174,7 @@ TEST (SimulatedController, PlaysByTheLastMappingItTookAndNothingInItsBootloader)
     EXPECT_EQ (described (controller.play (1, 25)), "refused: the keys are numbered 0 to 24");
 
     auto data = ordo::test::Bytes (ControlPlayer::factorySettings().begin(), ControlPlayer::factorySettings().end());
-    data[keys] = 0x95;
+    data[keysRecord] = 0x95;
     data[modulation + 2] = 74;
     feed (ordo::test::transmission (141, 3, data));
     EXPECT_EQ (described (controller.play (1, 0)), "95 30 64 | 85 30 00");

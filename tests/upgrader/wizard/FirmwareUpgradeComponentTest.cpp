@@ -11,9 +11,6 @@ using namespace wizardtest;
 
 namespace
 {
-const juce::String vint5 = "Tastrobox 5 Vint";
-const juce::String bootloader = "Orlo firmware upgrade";
-
 /** A chooser answer: pick this item (when there is one) and confirm, or cancel with 0. */
 std::function<int (juce::Component&)> pick (int index, int result = 1)
 {
@@ -188,15 +185,15 @@ TEST_F (Wizard, EraseSendsTheUpgradeModeRequestOnTheChosenPortOnly)
         juce::StringArray sent;
     };
     const Case cases[] = {
-        { { "Other", vint5 }, {}, 1, { vint5 + ": F0 1D 03 01 0F 00 7F 7F F7", vint5 + ": 8F 7F 7F" } },
+        { { "Other", vint5Port }, {}, 1, { vint5Port + ": F0 1D 03 01 0F 00 7F 7F F7", vint5Port + ": 8F 7F 7F" } },
         { { "Other", "tastrobox 5 vint" }, {}, 0, {} },
-        { { vint5 }, { vint5 }, 0, {} },
+        { { vint5Port }, { vint5Port }, 0, {} },
     };
 
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.outputs.joinIntoString (","));
-        open ({ vint5 }, c.outputs);
+        open ({ vint5Port }, c.outputs);
         fakePorts->ports->unopenable = c.unopenable;
         reachStep (0);
 
@@ -224,16 +221,16 @@ TEST_F (Wizard, ActivateOpensOnlyTheBootloaderPort)
         const char* shown;
     };
     const Case cases[] = {
-        { "cancelled", 1, 0, false, { bootloader }, 1, "11100", "" },
+        { "cancelled", 1, 0, false, { bootloaderPort }, 1, "11100", "" },
         { "normal port",
           0,
           1,
           false,
-          { vint5 },
+          { vint5Port },
           1,
           "11100",
           "warning|Step 3|Please select the unit \"Orlo firmware upgrade\"" },
-        { "bootloader", 1, 1, false, { bootloader }, 2, "01110", "" },
+        { "bootloader", 1, 1, false, { bootloaderPort }, 2, "01110", "" },
         { "no bootloader output",
           1,
           1,
@@ -242,13 +239,13 @@ TEST_F (Wizard, ActivateOpensOnlyTheBootloaderPort)
           1,
           "11100",
           "info|Midi Device|Could not open the selected MIDI input device: Orlo firmware upgrade" },
-        { "test mode takes any port", 0, 1, true, { vint5 }, 2, "01110", "" },
+        { "test mode takes any port", 0, 1, true, { vint5Port }, 2, "01110", "" },
     };
 
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.what);
-        open ({ vint5, bootloader }, c.outputs, 143, true, c.testMode);
+        open ({ vint5Port, bootloaderPort }, c.outputs, 143, true, c.testMode);
         reachStep (0);
         dialogs->onChooser = [&] (juce::Component& chooser)
         {
@@ -271,7 +268,7 @@ TEST_F (Wizard, ActivateOpensOnlyTheBootloaderPort)
 
 TEST_F (Wizard, SelectVersionFallsBackToAFileWhenTheCatalogueHasNothing)
 {
-    open ({ vint5, bootloader }, { vint5, bootloader });
+    open ({ vint5Port, bootloaderPort }, { vint5Port, bootloaderPort });
     reachStep (2);
     dialogs->onChooseFile = [] { return std::optional<juce::File>(); };
 
@@ -293,7 +290,7 @@ TEST_F (Wizard, SelectVersionFallsBackToAFileWhenTheCatalogueHasNothing)
 
 TEST_F (Wizard, SelectVersionDownloadsTheChosenEntry)
 {
-    open ({ vint5, bootloader }, { vint5, bootloader });
+    open ({ vint5Port, bootloaderPort }, { vint5Port, bootloaderPort });
     reachStep (2);
 
     source->onFetch = [] (int code, juce::ValueTree& list)
@@ -345,7 +342,7 @@ TEST_F (Wizard, SelectVersionDownloadsTheChosenEntry)
 
 TEST_F (Wizard, ClicksWhileAStepRunsDoNothingAndTheWindowGoesOn)
 {
-    open ({ vint5, bootloader }, { vint5, bootloader });
+    open ({ vint5Port, bootloaderPort }, { vint5Port, bootloaderPort });
     reachStep (2);
 
     // The catalogue answers slowly: the step waits on its own thread.
@@ -392,7 +389,7 @@ TEST_F (Wizard, ACloseDuringAStepIsRefusedOrKeptForItsEndWhenTheStepOnlyPauses)
         int closes = 0;
     };
 
-    open ({ vint5, bootloader }, { vint5, bootloader });
+    open ({ vint5Port, bootloaderPort }, { vint5Port, bootloaderPort });
     host->clearContentComponent();
     CountingWindow window;
     window.setContentNonOwned (wizard.get(), true);
@@ -427,7 +424,7 @@ TEST_F (Wizard, ACloseDuringAStepIsRefusedOrKeptForItsEndWhenTheStepOnlyPauses)
 
 TEST_F (Wizard, AFailedFetchWithEntriesIsReportedWithoutWaiting)
 {
-    open ({ vint5, bootloader }, { vint5, bootloader });
+    open ({ vint5Port, bootloaderPort }, { vint5Port, bootloaderPort });
     reachStep (2);
     source->onFetch = [] (int, juce::ValueTree& list)
     {
@@ -443,7 +440,7 @@ TEST_F (Wizard, AFailedFetchWithEntriesIsReportedWithoutWaiting)
 
 TEST_F (Wizard, AFailedUpgradeIsReportedAndTheWizardStartsOver)
 {
-    open ({ vint5, bootloader }, { vint5, bootloader });
+    open ({ vint5Port, bootloaderPort }, { vint5Port, bootloaderPort });
     reachStep (2);
     dialogs->onChooseFile = [this] { return std::optional<juce::File> (writeImage (tempImage.getFile(), 600)); };
     wizard->keyPressed (juce::KeyPress ('m'));
@@ -471,7 +468,7 @@ TEST_F (Wizard, AFailedUpgradeIsReportedAndTheWizardStartsOver)
 
 TEST_F (Wizard, KeysToggleModesInTheTitleAndConnectRestoresTheServerMode)
 {
-    open ({ vint5 }, {});
+    open ({ vint5Port }, {});
 
     wizard->keyPressed (juce::KeyPress ('t'));
     EXPECT_TRUE (wizard->isTestMode());
@@ -499,7 +496,7 @@ TEST_F (Wizard, KeysToggleModesInTheTitleAndConnectRestoresTheServerMode)
 
 TEST_F (Wizard, F1DuringAStepOpensTheAboutBoxOnlyOnceTheStepHasEnded)
 {
-    open ({ vint5 }, { vint5 });
+    open ({ vint5Port }, { vint5Port });
     juce::StringArray shownDuringStep;
     dialogs->onChooser = [&] (juce::Component& chooser)
     {
@@ -525,7 +522,7 @@ TEST_F (Wizard, F1DuringAStepOpensTheAboutBoxOnlyOnceTheStepHasEnded)
 
 TEST_F (Wizard, ClosingResetsEveryBootloaderOutputEvenWithoutAnyStep)
 {
-    open ({}, { "2- Orlo firmware upgrade", vint5, "orlo firmware upgrade", bootloader });
+    open ({}, { "2- Orlo firmware upgrade", vint5Port, "orlo firmware upgrade", bootloaderPort });
     auto sent = fakePorts->ports->sent;
 
     host->clearContentComponent();

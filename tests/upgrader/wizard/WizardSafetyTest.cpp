@@ -15,9 +15,6 @@ using ordo::test::ModalScript;
 
 namespace
 {
-const juce::String vint5 = "Tastrobox 5 Vint";
-const juce::String bootloader = "Orlo firmware upgrade";
-
 orlo::FirmwareUpgradeComponent* wizardIn (juce::DialogWindow* window)
 {
     return window != nullptr ? dynamic_cast<orlo::FirmwareUpgradeComponent*> (window->getContentComponent()) : nullptr;
@@ -47,7 +44,7 @@ void runLoopUntil (const ModalScript& script, const bool& flag)
 struct ScriptedWizard
 {
     ScriptedWizard()
-        : ports ({ vint5, bootloader }, { vint5, bootloader })
+        : ports ({ vint5Port, bootloaderPort }, { vint5Port, bootloaderPort })
     {
         auto scriptedDialogs = std::make_unique<ScriptedDialogs> (log);
         auto scriptedSource = std::make_unique<ScriptedFirmwareSource>();
@@ -108,7 +105,7 @@ TEST_F (WizardWithCatalogue, AnEntryWithoutAFileIsRefusedWithTheDownloadBox)
     server.serve ("firmware.xml",
                   juce::String ("<catalogue><firmware pid='143' name='Tastrobox 5 Vint' version='2.0'/></catalogue>"));
 
-    const ScopedFakePorts ports ({ vint5, bootloader }, { vint5, bootloader });
+    const ScopedFakePorts ports ({ vint5Port, bootloaderPort }, { vint5Port, bootloaderPort });
     auto log = std::make_shared<DialogLog>();
     orlo::FirmwareUpgradeComponent wizard (orlo::WizardSettings { 143, true }, *ports.ports,
                                            std::make_unique<ScriptedDialogs> (log),
@@ -126,7 +123,7 @@ TEST_F (WizardWithCatalogue, AnEntryWithoutAFileIsRefusedWithTheDownloadBox)
 TEST (WizardWindow, TitleBarCloseIsRefusedWhileAStepRunsAndTakenAfterwards)
 {
     ORDO_REQUIRE_DISPLAY();
-    const ScopedFakePorts ports ({ vint5 }, { vint5 });
+    const ScopedFakePorts ports ({ vint5Port }, { vint5Port });
 
     juce::Component::SafePointer<juce::DialogWindow> wizardWindow;
     bool stayedOpenDuringStep = false, stepWasRunning = false;
@@ -172,7 +169,7 @@ TEST (WizardWindow, TitleBarCloseIsRefusedWhileAStepRunsAndTakenAfterwards)
 TEST (WizardWindow, DecliningTheWarningOpensNoWizardAndSendsNothing)
 {
     ORDO_REQUIRE_DISPLAY();
-    const ScopedFakePorts ports ({ vint5, bootloader }, { vint5, bootloader });
+    const ScopedFakePorts ports ({ vint5Port, bootloaderPort }, { vint5Port, bootloaderPort });
     bool wizardSeen = false;
 
     ModalScript script ({
@@ -200,7 +197,7 @@ TEST (WizardWindow, DecliningTheWarningOpensNoWizardAndSendsNothing)
 TEST (WizardWindow, ActionsWaitForTheRunningStepAndTheWindowOwnsTheWizard)
 {
     ORDO_REQUIRE_DISPLAY();
-    const ScopedFakePorts ports ({ vint5, bootloader }, { vint5, bootloader });
+    const ScopedFakePorts ports ({ vint5Port, bootloaderPort }, { vint5Port, bootloaderPort });
     auto log = std::make_shared<DialogLog>();
     juce::WaitableEvent pausing, goOn;
     auto launcher = std::make_unique<orlo::WizardLauncher> (*ports.ports,

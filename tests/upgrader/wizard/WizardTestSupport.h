@@ -17,6 +17,10 @@ namespace wizardtest
 
 using FakePorts = ordo::test::FakePortLayer;
 
+/** The simulated keyboard's port, and the port its bootloader shows. */
+inline const juce::String vint5Port = "Tastrobox 5 Vint";
+inline const juce::String bootloaderPort = "Orlo firmware upgrade";
+
 /** A fake port layer for one test, handed to what the test builds. */
 struct ScopedFakePorts
 {
