@@ -10,7 +10,7 @@ using orlo::bootloader::blockCountFor;
 
 namespace
 {
-const juce::String bootloaderPort = "Orlo firmware upgrade";
+const juce::String bootloaderPortName = "Orlo firmware upgrade";
 
 /** A handler on the scripted bootloader with an image file of a given size. */
 struct TransferRig
@@ -25,7 +25,7 @@ struct TransferRig
 
     explicit TransferRig (int imageSize, int windowsIndex = 10)
     {
-        layer.inputs = layer.outputs = { "Tastrobox 5 Vint", bootloaderPort };
+        layer.inputs = layer.outputs = { "Tastrobox 5 Vint", bootloaderPortName };
 
         image.resize ((size_t) imageSize);
         for (size_t i = 0; i < image.size(); ++i)
@@ -33,7 +33,7 @@ struct TransferRig
         file.getFile().replaceWithData (image.data(), image.size());
 
         handler = std::make_unique<MidiInputHandler> (owner, layer, windowsIndex, clock);
-        handler->openDevices (bootloaderPort);
+        handler->openDevices (bootloaderPortName);
         handler->loadFirmwareFile (file.getFile());
 
         // Acknowledges everything unless a test changes the script.
@@ -119,13 +119,13 @@ TEST (FirmwareTransfer, SizeAndDeviceChecksComeBeforeAnythingIsSent)
 
     TransferRig outputOnly (1000);
     outputOnly.layer.inputs = { "Tastrobox 5 Vint" };
-    outputOnly.handler->openDevices (bootloaderPort);
+    outputOnly.handler->openDevices (bootloaderPortName);
     EXPECT_FALSE (outputOnly.handler->areDevicesOpen());
     EXPECT_EQ (outputOnly.handler->upgradeFirmware().getErrorMessage(), transferTexts::noInput);
 
     TransferRig inputOnly (1000);
     inputOnly.layer.outputs = { "Tastrobox 5 Vint" };
-    inputOnly.handler->openDevices (bootloaderPort);
+    inputOnly.handler->openDevices (bootloaderPortName);
     EXPECT_EQ (inputOnly.handler->upgradeFirmware().getErrorMessage(), transferTexts::noOutput);
     EXPECT_EQ (inputOnly.device.messagesSent, 0);
 }
@@ -219,11 +219,11 @@ TEST (FirmwareTransfer, DevicesOpenCloseAndImageLoads)
 
     // An output opened alone stays open through closeDevices, and the next open replaces it.
     rig.layer.inputs = { "Tastrobox 5 Vint" };
-    rig.handler->openDevices (bootloaderPort);
+    rig.handler->openDevices (bootloaderPortName);
     rig.handler->closeDevices();
     EXPECT_EQ (rig.layer.openOutputs, 1);
     rig.layer.inputs = rig.layer.outputs;
-    rig.handler->openDevices (bootloaderPort);
+    rig.handler->openDevices (bootloaderPortName);
     EXPECT_EQ (rig.layer.openOutputs, 1);
     EXPECT_TRUE (rig.handler->areDevicesOpen());
 
