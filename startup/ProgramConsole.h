@@ -29,7 +29,7 @@ public:
     Utf8ConsoleOutput& operator= (const Utf8ConsoleOutput&) = delete;
 
 private:
-    unsigned previousCodePage = 0;
+    [[maybe_unused]] unsigned previousCodePage = 0; // Windows' console only
 };
 
 /**
