@@ -130,8 +130,10 @@ void LoopbackHttpServer::serve (const juce::String& path, const juce::MemoryBloc
 
 void LoopbackHttpServer::clearServedFiles() const
 {
-    folder.deleteRecursively();
-    folder.createDirectory();
+    // The folder itself stays: the server quits as soon as it finds the folder gone, and it looks
+    // often enough to catch even the moment between removing and remaking it.
+    for (const auto& child : folder.findChildFiles (juce::File::findFilesAndDirectories, false))
+        child.deleteRecursively();
 }
 
 juce::StringArray LoopbackHttpServer::requests() const
