@@ -94,15 +94,24 @@ wiz_confirm_chooser()
     e2e_wait_window_gone "$1"
 }
 
-# wiz_wait_capture PATTERN [seconds]: waits until the MIDI capture holds a line matching PATTERN.
-wiz_wait_capture()
+# wiz_press_step_until_capture N PATTERN: clicks the button of step N until the MIDI capture holds
+# a line matching PATTERN, up to three times, 6 s apart. A loaded CI machine once lost the click on
+# "Erase": nothing was sent in 15 s. The step sends as soon as it starts, so a capture still without
+# the line after 6 s means the click never arrived; a click that lands while the step runs does
+# nothing. Fails with a screenshot of the wizard.
+wiz_press_step_until_capture()
 {
-    local limit=$(( ${2:-15} * 10 ))
-    for _ in $(seq 1 "$limit"); do
-        grep -qP "$1" "$ORDO_MIDI_CAPTURE" 2>/dev/null && return 0
-        sleep 0.1
+    local press
+    for press in 1 2 3; do
+        [ "$press" = 1 ] || e2e_log "step $1: nothing sent 6 s after press $((press - 1)), pressing again"
+        wiz_click_step "$1"
+        for _ in $(seq 1 60); do
+            grep -qP "$2" "$ORDO_MIDI_CAPTURE" 2>/dev/null && return 0
+            sleep 0.1
+        done
     done
-    e2e_fail "the capture never showed: $1"
+    e2e_screenshot "wizard-${WIZ_RUN}-step-$1-lost" "$WIZ"
+    e2e_fail "three presses of step $1 and the capture never showed: $2"
 }
 
 # wiz_connect_erase_activate: the first three steps against the simulated "Tastrobox 5 Vint".
@@ -114,8 +123,7 @@ wiz_connect_erase_activate()
     e2e_wait_window "Firmware Upgrade: Tastrobox 5 Vint" >/dev/null
     e2e_screenshot "wizard-${WIZ_RUN}-connected" "$WIZ"
 
-    wiz_click_step 1
-    wiz_wait_capture "^\\d+\\tout\\t$WIZ_DEVICE_PORT\\tF0 1D 03 01 0F 00 7F 7F F7\$"
+    wiz_press_step_until_capture 1 "^\\d+\\tout\\t$WIZ_DEVICE_PORT\\tF0 1D 03 01 0F 00 7F 7F F7\$"
     sleep 2 # the wizard blocks for 1.35 s after the request
     e2e_screenshot "wizard-${WIZ_RUN}-erased" "$WIZ"
 
