@@ -5,6 +5,7 @@
 #include "simulator/SimulatedController.h"
 #include "simulator/VirtualMidiBackend.h"
 #include "support/FakePortLayer.h"
+#include "support/Fixtures.h"
 #include "support/PrivateSettingsFolder.h"
 
 #include <gtest/gtest.h>
@@ -13,7 +14,7 @@ namespace
 {
 juce::String mappingFile()
 {
-    return juce::File (ORDO_TEST_FIXTURES).getChildFile ("model").getChildFile ("logic.ordo").getFullPathName();
+    return ordo::test::modelFixture ("logic.ordo").getFullPathName();
 }
 
 /** "send --all" with settings, capture and output of the test's own. */

@@ -2,6 +2,7 @@
 #include "cli/ToolContext.h"
 #include "model/Karvo.h"
 #include "model/SettingsLocation.h"
+#include "support/Fixtures.h"
 #include "support/PrivateSettingsFolder.h"
 
 #include <gtest/gtest.h>
@@ -14,15 +15,11 @@ struct SettingsRun
     juce::String out, err;
 };
 
+/** The tool's run, with what it printed as text to search. */
 SettingsRun runSettingsTool (const juce::StringArray& args)
 {
-    ::testing::internal::CaptureStdout();
-    ::testing::internal::CaptureStderr();
-    ordo::test::ToolContext tool;
-    const int status = ordo::cli::run (args, tool.forRun());
-    const juce::String out (::testing::internal::GetCapturedStdout());
-    const juce::String err (::testing::internal::GetCapturedStderr());
-    return { status, out, err };
+    const auto run = ordo::test::runToolAlone (args);
+    return { run.status, juce::String (run.out), juce::String (run.err) };
 }
 
 class SettingsCommand : public ::testing::Test
@@ -110,7 +107,7 @@ TEST_F (SettingsCommand, ASettingsFileWithoutModesIsAFailureThatNamesIt)
 // the mappings as the program reads them: the words, which mean nothing to a map, are not shown.
 TEST_F (SettingsCommand, AHandEditedFileIsShownAsTheProgramReadsIt)
 {
-    ASSERT_TRUE (juce::File (ORDO_TEST_FIXTURES).getChildFile ("model/text-in-map.conf").copyFileTo (settingsFile()));
+    ASSERT_TRUE (ordo::test::modelFixture ("text-in-map.conf").copyFileTo (settingsFile()));
     const auto before = settingsFile().loadFileAsString();
 
     const auto run = runSettingsTool ({ "settings" });

@@ -1,5 +1,6 @@
 #include "PanelTestSupport.h"
 #include "model/Identifiers.h"
+#include "support/Fixtures.h"
 
 using editortest::PanelTest;
 
@@ -333,7 +334,7 @@ TEST_F (PanelTest, KnobEditsInReaperAreShownAgainAndSent)
 {
     usePorts ({ "Tastrobox 5 Vint" });
     auto panel = makePanel();
-    script.fileToLoad = juce::File (ORDO_TEST_FIXTURES).getChildFile ("model/reaper.ordo");
+    script.fileToLoad = ordo::test::modelFixture ("reaper.ordo");
     click (*panel, panel->getLoadButton());
     ASSERT_EQ (link().getCurrentMode(), ControlMode::reaper);
 

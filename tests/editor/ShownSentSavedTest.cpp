@@ -5,6 +5,7 @@
 #include "model/ControlTables.h"
 #include "model/Identifiers.h"
 #include "modes/ModeRules.h"
+#include "support/Fixtures.h"
 
 #include <map>
 #include <random>
@@ -130,7 +131,7 @@ protected:
         // Besides the files the steps save: maps of modes no default map covers, and a Cubase map
         // as an earlier version wrote it (untouched pedals on value 0, the knob halves on 5 and 6,
         // no curve or transposition), which reads as exactly what it says.
-        filesToLoad.add (juce::File (ORDO_TEST_FIXTURES).getChildFile ("model/reaper.ordo"));
+        filesToLoad.add (ordo::test::modelFixture ("reaper.ordo"));
         for (auto mode : { ControlMode::proTools, ControlMode::bitwig })
             filesToLoad.add (write (MappingTree (mode).getTree(), modeKey (mode) + ".ordo"));
         filesToLoad.add (writeText ("earlier-cubase.ordo", R"xml(<?xml version="1.0" encoding="UTF-8"?>

@@ -3,6 +3,7 @@
 #include "simulator/ProtocolBytes.h"
 #include "simulator/SimulatedController.h"
 #include "simulator/VirtualMidiBackend.h"
+#include "support/Fixtures.h"
 
 #include <gtest/gtest.h>
 #include <mutex>
@@ -35,7 +36,7 @@ juce::String described (const PlayedControl& played)
 
 juce::ValueTree mapFile (const char* name)
 {
-    auto xml = juce::parseXML (juce::File (ORDO_TEST_FIXTURES).getChildFile ("model").getChildFile (name));
+    auto xml = juce::parseXML (ordo::test::modelFixture (name));
     return xml != nullptr ? juce::ValueTree::fromXml (*xml) : juce::ValueTree();
 }
 } // namespace
