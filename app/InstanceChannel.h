@@ -1,34 +1,51 @@
 #pragma once
 
-#include <functional>
 #include <juce_events/juce_events.h>
+
+#if JUCE_LINUX
+#include <functional>
 #include <memory>
+#include <string>
+#include <sys/types.h>
 
 namespace ordo
 {
 
 /**
-    Hands a second start's command line to the running instance.
+    Hands a second start's command line to the running instance of the same user.
 
-    JUCE's instance lock tells a second start that it is not alone, but on Linux its broadcast to
-    the running instance is a stub, so the running instance would never hear of it. This named
-    pipe, keyed by the application name, carries that one message.
+    The toolkit hands it over by itself on Windows only. Here it travels over a Unix-domain socket
+    in the user's private folder (privatefolder::find), and each end makes sure that the other is
+    the same user's: the socket is 0600 in a 0700 folder, the sender opens only a socket of its
+    user's own and talks only to a process of that user, and the listener takes messages only from
+    one. A message is the command line in UTF-8 after two 32-bit little-endian words, the magic
+    "ORDO" and the length.
 */
 class InstanceChannel
 {
 public:
-    /** The running instance listens; onAnotherInstance is called on the message thread. */
-    InstanceChannel (const juce::String& applicationName, std::function<void (const juce::String&)> onAnotherInstance);
+    /**
+        The running instance (the holder of the InstanceLock) listens; onAnotherInstance is called
+        on the message thread. Whatever lies under the socket's name is replaced.
+    */
+    InstanceChannel (const std::string& privateFolder, uid_t user,
+                     std::function<void (const juce::String&)> onAnotherInstance);
     ~InstanceChannel();
 
-    /** A second start calls this; true when a running instance took the command line. */
-    static bool sendToRunningInstance (const juce::String& applicationName, const juce::String& commandLine);
+    /** False when the socket could not be made: later starts then cannot reach this one. */
+    bool isListening() const;
 
-    static juce::String pipeNameFor (const juce::String& applicationName);
+    /** A second start calls this; true when the user's running instance took the command line. */
+    static bool sendToRunningInstance (const std::string& privateFolder, uid_t user, const juce::String& commandLine);
+
+    static constexpr const char* socketName = "vint-ordo.socket";
 
 private:
     class Listener;
+    struct Delivery;
+    std::shared_ptr<Delivery> delivery;
     std::unique_ptr<Listener> listener;
 };
 
 } // namespace ordo
+#endif

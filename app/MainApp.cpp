@@ -3,9 +3,15 @@
 #include "app/AppIdentity.h"
 #include "app/DisplayScale.h"
 #include "app/EditorTypeface.h"
+#include "app/PrivateRuntimeFolder.h"
 #include "editor/RecoveryOffer.h"
 #include "startup/ModelStartUp.h"
 #include "startup/PortLayerChoice.h"
+
+#if JUCE_LINUX
+#include <cstdlib>
+#include <unistd.h>
+#endif
 
 const juce::String MainApp::getApplicationName()
 {
@@ -19,20 +25,59 @@ const juce::String MainApp::getApplicationVersion()
 
 bool MainApp::moreThanOneInstanceAllowed()
 {
+#if JUCE_LINUX
+    // The toolkit's lock here is one file under /var/tmp for all users, which the first user's
+    // start keeps from every other user and which another user can hold to keep the editor from
+    // starting: initialise takes a lock of the user's own instead (handOverToRunningInstance).
+    return true;
+#else
+    // Windows' named mutex, the toolkit's lock there, belongs to the user's session.
+    return false;
+#endif
+}
+
+bool MainApp::handOverToRunningInstance()
+{
+#if JUCE_LINUX
+    const auto user = ::getuid();
+    const auto folder = ordo::privatefolder::find (std::getenv ("XDG_RUNTIME_DIR"), "/tmp", user);
+    if (! folder.has_value())
+        return false;
+
+    instanceLock = std::make_unique<ordo::InstanceLock> (*folder, user);
+    switch (instanceLock->outcome())
+    {
+        case ordo::InstanceLock::Outcome::heldByRunningInstance:
+            // Whether the running instance took it or not, a second editor over the same settings
+            // file and the same keyboard is not started.
+            ordo::InstanceChannel::sendToRunningInstance (*folder, user, getCommandLineParameters());
+            instanceLock = nullptr;
+            return true;
+        case ordo::InstanceLock::Outcome::acquired:
+            instanceChannel = std::make_unique<ordo::InstanceChannel> (
+                *folder, user, [this] (const juce::String& commandLine) { anotherInstanceStarted (commandLine); });
+            return false;
+        case ordo::InstanceLock::Outcome::unavailable:
+            instanceLock = nullptr;
+            return false;
+    }
+#endif
     return false;
 }
 
 void MainApp::initialise (const juce::String&)
 {
-    // The toolkit has already checked for a running instance by now: a second start never gets here.
+    // On Windows the toolkit has checked for a running instance by now and handed the command line
+    // over itself: a second start never gets here.
+    if (handOverToRunningInstance())
+    {
+        quit();
+        return;
+    }
+
     initialised = true;
     lookAndFeel = std::make_unique<ordo::EditorLookAndFeel>();
     juce::LookAndFeel::setDefaultLookAndFeel (lookAndFeel.get());
-#if JUCE_LINUX
-    // On Windows the toolkit hands a second start's command line over itself.
-    instanceChannel = std::make_unique<ordo::InstanceChannel> (
-        getApplicationName(), [this] (const juce::String& commandLine) { anotherInstanceStarted (commandLine); });
-#endif
 
     ordo::startup::StartUpChoices choices;
     choices.readPortListsFirst = true;
@@ -48,21 +93,18 @@ void MainApp::initialise (const juce::String&)
 void MainApp::shutdown()
 {
     if (! initialised)
-    {
-#if JUCE_LINUX
-        // A second start: the toolkit found the running instance but cannot reach it here, so
-        // hand the command line over ourselves.
-        ordo::InstanceChannel::sendToRunningInstance (getApplicationName(), getCommandLineParameters());
-#endif
         return;
-    }
 
     mainWindow = nullptr;
     wineRepaints = nullptr;
     juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
     lookAndFeel = nullptr;
     context->stopModel(); // the settings are written
+#if JUCE_LINUX
+    // The socket goes while the lock is still held, so that the next start's socket is never removed.
     instanceChannel = nullptr;
+    instanceLock = nullptr;
+#endif
 
     // Close the ports while the toolkit still runs (the simulated controller writes its last state then).
     context = nullptr;

@@ -2,6 +2,7 @@
 
 #include "app/EditorTypeface.h"
 #include "app/InstanceChannel.h"
+#include "app/InstanceLock.h"
 #include "app/WineRepaints.h"
 #include "resources/Artwork.h"
 #include "startup/ModelStartUp.h"
@@ -60,13 +61,23 @@ public:
     };
 
 private:
+    /**
+        True when another start of this user's editor runs: the command line went over to it, and
+        this start ends. Otherwise this start holds the user's instance lock and listens for the
+        next (when the user has a private folder for them; without one, each start runs alone).
+    */
+    bool handOverToRunningInstance();
+
     /** Quits, unless a keyboard waits in firmware-upgrade mode and the user, asked, would rather stay. */
     void quitUnlessTheUserStays();
 
     std::unique_ptr<ordo::EditorLookAndFeel> lookAndFeel;
     std::unique_ptr<ordo::WineRepaints> wineRepaints;
     std::unique_ptr<MainWindow> mainWindow;
+#if JUCE_LINUX
+    std::unique_ptr<ordo::InstanceLock> instanceLock;
     std::unique_ptr<ordo::InstanceChannel> instanceChannel;
+#endif
     std::unique_ptr<ordo::startup::ProgramContext> context;
     bool initialised = false;
     bool quitQuestionShowing = false;
