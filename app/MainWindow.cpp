@@ -5,16 +5,21 @@
 #include "editor/ContentComponent.h"
 
 MainApp::MainWindow::MainWindow (const juce::String& title, ordo::startup::ProgramContext& context)
-    : DocumentWindow (title, juce::Colour (0xffeeeeee), DocumentWindow::minimiseButton | DocumentWindow::closeButton)
+    : DocumentWindow (title, juce::Colour (0xffeeeeee), DocumentWindow::minimiseButton | DocumentWindow::closeButton,
+                      false)
 {
+    // The native window is made last, once, at its size and place. On the desktop from the start,
+    // the toolkit would make a new native window for the native title bar and for the fixed size
+    // each, and show the one for the title bar at once, at the toolkit's smallest window size
+    // (128 x 128), for as long as the editor panel takes to build; a window manager showed it, and
+    // then the one that replaced it.
     setUsingNativeTitleBar (true);
+    setResizable (false, false);
     auto dialogs = std::make_unique<ModalEditorDialogs> (context.ports(), [] (juce::Component& centreAround)
                                                          { showAboutBox (&centreAround); });
     setContentOwned (new ContentComponent (std::move (dialogs), context.link(), context.ports()), true);
     centreWithSize (getWidth(), getHeight());
-    // Before it shows: with a native title bar this makes a new native window, and the one shown
-    // first would flash up and vanish again (a window manager shows both).
-    setResizable (false, false);
+    addToDesktop();
     setVisible (true);
     pinSizeSoon();
 }
