@@ -85,31 +85,26 @@ e2e_setup()
     export ORDO_SETTINGS_DIR="$E2E_TMP/settings"
     export ORDO_VIRTUAL_STATE="$E2E_TMP/state.json"
     export ORDO_MIDI_CAPTURE="$E2E_TMP/capture.txt"
+    # The program allows one instance per user, kept in the user's runtime folder: one of the
+    # test's own, so that an editor another test run leaves running is not this test's.
+    mkdir -m 700 "$E2E_TMP/run"
+    export XDG_RUNTIME_DIR="$E2E_TMP/run"
     unset ORDO_VIRTUAL_DEVICE ORDO_VIRTUAL_PORTS ORDO_VIRTUAL_FAULTS
 }
 
-# e2e_start [program args...]: starts the windowed program in the background and waits until its
-# window shows. The program allows one instance per machine; while a copy started elsewhere runs,
-# the new one gives way, and this waits (bounded) for the other to end and starts again.
+# e2e_start [program args...]: starts the windowed program in the background and waits (bounded)
+# until its window shows; a program that ends or shows nothing is the caller's wait to report.
 e2e_start()
 {
-    for _ in $(seq 1 120); do
-        E2E_STARTS=$((E2E_STARTS + 1))
-        E2E_APP_LOG="$E2E_TMP/app-$E2E_STARTS.log"
-        "$E2E_APP" "$@" >"$E2E_APP_LOG" 2>&1 &
-        E2E_APP_PID=$!
-        for _ in $(seq 1 300); do
-            kill -0 "$E2E_APP_PID" 2>/dev/null || break
-            [ -n "$(e2e_find_window "$E2E_TITLE")" ] && return 0
-            sleep 0.1
-        done
-        kill -0 "$E2E_APP_PID" 2>/dev/null && return 0 # no window yet: the caller's wait reports it
-        wait "$E2E_APP_PID" 2>/dev/null || true
-        grep -q "Another instance is running" "$E2E_APP_LOG" || return 0 # ended otherwise: the caller reports it
-        E2E_APP_PID=""
-        sleep 0.5
+    E2E_STARTS=$((E2E_STARTS + 1))
+    E2E_APP_LOG="$E2E_TMP/app-$E2E_STARTS.log"
+    "$E2E_APP" "$@" >"$E2E_APP_LOG" 2>&1 &
+    E2E_APP_PID=$!
+    for _ in $(seq 1 300); do
+        kill -0 "$E2E_APP_PID" 2>/dev/null || return 0
+        [ -n "$(e2e_find_window "$E2E_TITLE")" ] && return 0
+        sleep 0.1
     done
-    e2e_fail "another instance of the program kept running"
 }
 
 # e2e_stop: ends the program if it still runs (only the one this script started).

@@ -48,8 +48,11 @@ exec_line=$(sed -n 's/^Exec=//p' "$entry" | head -n 1 | sed 's/ *%[fFuUick]//g')
 read -r -a command <<<"$exec_line"
 title="Tastrobox Vint Ordo V1.18"
 mkdir -p "$tmp/settings"
-# The program allows one instance per machine: while a copy started elsewhere runs (a test), a
-# start hands over to it and ends at once with status 0. Try again, bounded, until one stays.
+# The program allows one instance per user, kept in the user's runtime folder: one of this test's
+# own, so that an editor started elsewhere by the same user is not this one. Should a start still
+# hand over to another and end at once with status 0, try again, bounded, until one stays.
+mkdir -m 700 "$tmp/run"
+export XDG_RUNTIME_DIR="$tmp/run"
 window=""
 for _ in $(seq 1 120); do
     ORDO_SETTINGS_DIR="$tmp/settings" ORDO_MIDI=virtual "${command[@]}" >"$tmp/editor.log" 2>&1 &
