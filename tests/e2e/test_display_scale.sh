@@ -20,7 +20,7 @@ trap 'status=$?; e2e_stop; ordo_stop_display; rm -rf "$display_logs"; e2e_cleanu
 expect_pinned_size()
 {
     local geometry hints
-    # The toolkit may still be replacing its first native windows: wait for the last one.
+    # Bounded, and the window looked up again meanwhile: its size is the window manager's to give.
     for _ in $(seq 1 50); do
         geometry=$(xwininfo -id "$1" 2>/dev/null | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}')
         [ "$geometry" = "$2x$3" ] && break
@@ -72,6 +72,9 @@ e2e_start
 win=$(e2e_wait_window "$E2E_TITLE")
 expect_pinned_size "$win" 1958 946
 expect_window_icon "$win"
+# A new display puts the pointer at its centre, over the keyboard picture of a window that shows
+# there at once: the picture would be drawn lit as a control under the pointer is.
+xdotool mousemove 0 0
 sleep 1
 import -window "$win" "$E2E_TMP/window.png"
 e2e_screenshot display-scale-2x "$win"
