@@ -334,3 +334,55 @@ TEST_F (WizardWaitingForTheServer, QuittingOrDestroyingTheWizardDoesNotWaitForTh
     EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - start, 15000.0)
         << "the default stall limit ended the waits, not the quit";
 }
+
+TEST (WizardWindow, HidingOrMinimisingTheWizardEndsNeitherItNorItsStep)
+{
+    ORDO_REQUIRE_DISPLAY();
+    const ScopedFakePorts ports ({ vint5Port, bootloaderPort }, { vint5Port, bootloaderPort });
+    auto log = std::make_shared<DialogLog>();
+    juce::WaitableEvent pausing, goOn;
+    orlo::WizardLauncher launcher (*ports.ports,
+                                   [&]
+                                   {
+                                       auto dialogs = std::make_unique<ScriptedDialogs> (log);
+                                       dialogs->onPause = [&]
+                                       {
+                                           pausing.signal();
+                                           goOn.wait (10000);
+                                       };
+                                       return dialogs;
+                                   });
+    bool closed = false;
+    launcher.openUpgrade (143, nullptr, false, true, [&closed] { closed = true; });
+    auto* wizard = launcher.getWizard();
+    ASSERT_NE (wizard, nullptr);
+    auto* window = wizard->findParentComponentOfClass<juce::DialogWindow>();
+    ASSERT_NE (window, nullptr);
+    ASSERT_TRUE (window->isCurrentlyModal());
+
+    runStep (*wizard, orlo::wizard::connectStep);
+    wizard->buttonClicked (&wizard->getStepButton (orlo::wizard::eraseStep));
+    ASSERT_TRUE (pausing.wait (10000));
+
+    // The toolkit ends the modal state of a window that stops showing, minimised or hidden.
+    window->setVisible (false);
+    ordo::test::runMessageLoop (300);
+    EXPECT_TRUE (launcher.isOpen());
+    EXPECT_EQ (launcher.getWizard(), wizard);
+    EXPECT_TRUE (wizard->isStepRunning());
+    EXPECT_FALSE (closed);
+
+    window->setVisible (true);
+    ordo::test::runMessageLoop (300);
+    EXPECT_TRUE (window->isCurrentlyModal()) << "shown again, the wizard blocks the editor again";
+
+    goOn.signal();
+    ASSERT_TRUE (waitForStep (*wizard));
+    EXPECT_EQ (wizard->getCurrentStep(), orlo::wizard::eraseStep) << "the step ended as it would have";
+
+    window->closeButtonPressed();
+    for (int i = 0; i < 500 && ! closed; ++i)
+        ordo::test::runMessageLoop (2);
+    EXPECT_TRUE (closed);
+    EXPECT_FALSE (launcher.isOpen());
+}
