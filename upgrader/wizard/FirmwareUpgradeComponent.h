@@ -70,7 +70,8 @@ public:
     /**
         Whether the window may close now: always between steps, never while a step uses the
         keyboard or waits for the user. A request made during one of a step's fixed pauses is
-        kept, and the window closes as the step ends. Message thread only.
+        kept, and the window closes as the step ends; one made while the step waits for the
+        firmware server also cuts that wait short. Message thread only.
     */
     bool mayClose();
 
