@@ -1,16 +1,63 @@
 #include "cli/Commands.h"
 
+#include "cli/EndSignalWait.h"
+
 #include "upgrader/catalogue/CatalogueIdentifiers.h"
 #include "upgrader/catalogue/FirmwareCatalogueClient.h"
 #include "upgrader/catalogue/FirmwareServer.h"
+
+#include <atomic>
+#include <thread>
 
 namespace ordo::cli
 {
 
 namespace
 {
+    /**
+        While it lives, SIGINT and SIGTERM (on Windows Ctrl+C and the console closing) cancel the
+        requests to the firmware server: the command then ends as a failed one, leaving nothing
+        half-written behind.
+    */
+    class CancelOnEndSignal
+    {
+    public:
+        explicit CancelOnEndSignal (orlo::TransferCancel& cancelToSet)
+            : cancel (cancelToSet)
+            , watcher ([this] { watch(); })
+        {
+        }
+
+        ~CancelOnEndSignal()
+        {
+            finished = true;
+            watcher.join();
+        }
+
+        CancelOnEndSignal (const CancelOnEndSignal&) = delete;
+        CancelOnEndSignal& operator= (const CancelOnEndSignal&) = delete;
+
+    private:
+        void watch()
+        {
+            while (! finished)
+            {
+                if (endSignal.wait (50))
+                {
+                    cancel.cancel();
+                    return;
+                }
+            }
+        }
+
+        orlo::TransferCancel& cancel;
+        EndSignalWait endSignal;
+        std::atomic<bool> finished { false };
+        std::thread watcher; // last: it starts once the signals are caught
+    };
+
     /** Fetches the list as the wizard does; on failure prints why and gives nothing. */
-    std::optional<juce::ValueTree> fetchList (int productCode, int& status)
+    std::optional<juce::ValueTree> fetchList (int productCode, orlo::TransferCancel& cancel, int& status)
     {
         // A rejected override would otherwise read as a server that is merely down.
         const auto root = orlo::firmwareServerRoot();
@@ -21,7 +68,7 @@ namespace
         }
 
         juce::ValueTree firmwares (orlo::catalogueIds::firmwares);
-        const auto result = orlo::fetchFirmwareList (productCode, firmwares);
+        const auto result = orlo::fetchFirmwareList (productCode, firmwares, {}, &cancel);
         if (result.failed())
         {
             status = fail (result.getErrorMessage());
@@ -37,8 +84,10 @@ int runCatalogue (const Arguments& args, startup::ProgramContext&)
     if (! productCode)
         return usageError ("The product code must be a whole number: " + args.positional()[0]);
 
+    orlo::TransferCancel cancel;
+    const CancelOnEndSignal cancelOnSignal (cancel);
     int status = 0;
-    const auto firmwares = fetchList (*productCode, status);
+    const auto firmwares = fetchList (*productCode, cancel, status);
     if (! firmwares)
         return status;
 
@@ -61,8 +110,10 @@ int runDownload (const Arguments& args, startup::ProgramContext&)
     if (out.isEmpty())
         return usageError ("The output file name is empty");
 
+    orlo::TransferCancel cancel;
+    const CancelOnEndSignal cancelOnSignal (cancel);
     int status = 0;
-    const auto firmwares = fetchList (*productCode, status);
+    const auto firmwares = fetchList (*productCode, cancel, status);
     if (! firmwares)
         return status;
 
@@ -71,12 +122,13 @@ int runDownload (const Arguments& args, startup::ProgramContext&)
                      juce::String (*productCode) + " has " + juce::String (firmwares->getNumChildren()) +
                      " entries (0 to " + juce::String (firmwares->getNumChildren() - 1) + ")");
 
-    const auto download = orlo::downloadFirmwareImage (firmwares->getChild (*index));
+    const auto download =
+        orlo::downloadFirmwareImage (firmwares->getChild (*index), orlo::CatalogueLimits().image, &cancel);
     if (! download.succeeded())
         return fail (download.result.getErrorMessage());
 
     const auto target = juce::File::getCurrentWorkingDirectory().getChildFile (out);
-    if (! download.file->getFile().copyFileTo (target))
+    if (! target.replaceWithData (download.image.getData(), download.image.getSize()))
         return fail ("Could not write " + target.getFullPathName());
     return 0;
 }

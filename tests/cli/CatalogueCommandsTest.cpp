@@ -5,6 +5,13 @@
 
 #include <juce_cryptography/juce_cryptography.h>
 
+#include <thread>
+
+#ifndef _WIN32
+#include <csignal>
+#include <unistd.h>
+#endif
+
 using namespace ordo::test;
 
 namespace
@@ -121,4 +128,39 @@ TEST_F (CatalogueCommands, DownloadRefusesAnEntryThatNamesNoFile)
     EXPECT_TRUE (juce::String (run.err).contains (orlo::catalogueTexts::downloadFailed)) << run.err;
     EXPECT_FALSE (outFile.exists()) << "the root page was saved as the image";
     EXPECT_FALSE (server.requests().contains ("GET /"));
+}
+
+TEST_F (CatalogueCommands, AnEndSignalCancelsAWaitForTheServer)
+{
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows has no such signals; Ctrl+C goes through a console, which a test run under ctest lacks";
+#else
+    // The document stalls after its first bytes for longer than the default limits allow.
+    const ScopedEnvironmentVariable stalled (orlo::firmwareServerVariable,
+                                             server.faultyAddress (LoopbackHttpServer::Fault::stallMidBody, {}));
+    for (const int signal : { SIGINT, SIGTERM })
+    {
+        SCOPED_TRACE (signal);
+        const auto before = server.requests().size();
+        std::thread sender (
+            [this, before, signal]
+            {
+                // Only once the tool waits for the document: then its handler is in place.
+                for (int i = 0; i < 1000 && server.requests().size() < before + 2; ++i)
+                    juce::Thread::sleep (10);
+                if (server.requests().size() < before + 2)
+                    return;
+                juce::Thread::sleep (200);
+                ::kill (::getpid(), signal);
+            });
+        const auto start = juce::Time::getMillisecondCounterHiRes();
+        const auto run = runToolAlone ({ "catalogue", "141" });
+        sender.join();
+
+        EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - start, 10000.0);
+        EXPECT_EQ (run.status, 1);
+        EXPECT_TRUE (juce::String (run.err).contains (orlo::catalogueTexts::cancelled)) << run.err;
+        EXPECT_TRUE (run.out.empty()) << run.out;
+    }
+#endif
 }

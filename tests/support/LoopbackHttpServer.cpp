@@ -112,6 +112,39 @@ juce::String LoopbackHttpServer::rootAddress() const
     return juce::String (secure ? "https" : "http") + "://127.0.0.1:" + juce::String (port) + "/";
 }
 
+juce::String LoopbackHttpServer::faultyAddress (Fault fault, const juce::String& path) const
+{
+    const char* prefix = "";
+    switch (fault)
+    {
+        case Fault::stallAfterHeaders:
+            prefix = "stall-headers/";
+            break;
+        case Fault::stallMidBody:
+            prefix = "stall-body/";
+            break;
+        case Fault::trickle:
+            prefix = "trickle/";
+            break;
+        case Fault::endlessBody:
+            prefix = "endless/";
+            break;
+        case Fault::hugeLength:
+            prefix = "huge-length/";
+            break;
+        case Fault::redirectLoop:
+            prefix = "redirect-loop/";
+            break;
+        case Fault::redirectTo:
+            prefix = "redirect-to/";
+            break;
+        case Fault::secondFails:
+            prefix = "second-fails/";
+            break;
+    }
+    return rootAddress() + prefix + path;
+}
+
 void LoopbackHttpServer::serve (const juce::String& path, const juce::String& text) const
 {
     serve (path, juce::MemoryBlock (text.toRawUTF8(), text.getNumBytesAsUTF8()));

@@ -35,6 +35,23 @@ public:
     /** Removes every served file, so that each of them answers 404. */
     void clearServedFiles() const;
 
+    /** The ways the server can misbehave, each at an address of its own (see faultyAddress). */
+    enum class Fault
+    {
+        stallAfterHeaders, // the status and headers, then nothing
+        stallMidBody,      // the headers and the first 20 bytes of the file, then nothing
+        trickle,           // the file a byte every 50 ms
+        endlessBody,       // bytes without end and without a length
+        hugeLength,        // a Content-Length of 200 MB, and bytes to match
+        redirectLoop,      // a redirect to the same address, again and again
+        redirectTo,        // a redirect to `path` taken as the Location: an address or "/path"
+        secondFails,       // the file the first time it is asked for, 404 from then on
+    };
+
+    /** Where the server shows the fault for a served path (a stall is held for two minutes at
+        most, an endless body ends after 1 GB: nothing a test leaves behind runs on). */
+    juce::String faultyAddress (Fault fault, const juce::String& path) const;
+
     /** The requests received so far, "GET /path" each, in order of arrival. */
     juce::StringArray requests() const;
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """A file server on loopback for the tests: serves one folder over HTTP, or HTTPS when given a
-certificate and key, on a free port (see the handler for held downloads). It writes the port into a file once it listens (the tests
+certificate and key, on a free port (see the handler for held downloads, and MISBEHAVIOURS for
+the faults of a bad server it can show). It writes the port into a file once it listens (the tests
 wait for that file), appends every request's path to a log file, and quits by itself when the
 process that started it is gone, or the folder it serves."""
 
@@ -12,6 +13,12 @@ import ssl
 import sys
 import threading
 import time
+
+# Every misbehaviour ends by itself: a client that never hangs up costs the server a thread for
+# this long at most, and an endless body is endless only up to this many bytes.
+HOLD_SECONDS = 120
+ENDLESS_BYTES = 1 << 30
+CHUNK = b"\xa5" * 65536
 
 
 def main():
@@ -52,9 +59,128 @@ def main():
             super().copyfile(source, outputfile)
 
         def send_head(self):
+            self.log_request_line()
+            return super().send_head()
+
+        def log_request_line(self):
             with log_lock, open(args.log, "a") as log:
                 log.write(self.command + " " + self.path + "\n")
-            return super().send_head()
+
+        def do_GET(self):
+            for prefix, behave in MISBEHAVIOURS:
+                if self.path.startswith(prefix):
+                    self.log_request_line()
+                    behave(self, self.path[len(prefix):])
+                    return
+            super().do_GET()
+
+        # The misbehaviours: each answers a path under its prefix, "rest" being what follows it.
+
+        def served_bytes(self, rest):
+            path = super().translate_path("/" + rest)
+            try:
+                with open(path, "rb") as f:
+                    return f.read()
+            except OSError:
+                return b"x" * 1000
+
+        def hold(self):
+            deadline = time.monotonic() + HOLD_SECONDS
+            while time.monotonic() < deadline and os.path.isdir(args.root):
+                time.sleep(0.05)
+
+        def send_endlessly(self, limit):
+            sent = 0
+            try:
+                while sent < limit and os.path.isdir(args.root):
+                    self.wfile.write(CHUNK)
+                    sent += len(CHUNK)
+            except (BrokenPipeError, ConnectionResetError, ssl.SSLError, OSError):
+                pass  # the client gave up, as it should
+
+        def stall_after_headers(self, rest):
+            self.send_response(200)
+            self.send_header("Content-Length", str(len(self.served_bytes(rest))))
+            self.end_headers()
+            self.wfile.flush()
+            self.hold()
+
+        def stall_mid_body(self, rest):
+            body = self.served_bytes(rest)
+            self.send_response(200)
+            self.send_header("Content-Length", str(len(body)))
+            self.end_headers()
+            self.wfile.write(body[:20])
+            self.wfile.flush()
+            self.hold()
+
+        def trickle(self, rest):
+            # A byte now and then: never silent for long, never done.
+            body = self.served_bytes(rest)
+            self.send_response(200)
+            self.send_header("Content-Length", str(len(body)))
+            self.end_headers()
+            deadline = time.monotonic() + HOLD_SECONDS
+            try:
+                for byte in body:
+                    if time.monotonic() > deadline or not os.path.isdir(args.root):
+                        break
+                    self.wfile.write(bytes([byte]))
+                    self.wfile.flush()
+                    time.sleep(0.05)
+            except (BrokenPipeError, ConnectionResetError, ssl.SSLError, OSError):
+                pass
+
+        def second_fails(self, rest):
+            # The first request for a file is answered, every later one with 404.
+            with log_lock:
+                first = rest not in answered_once
+                answered_once.add(rest)
+            if first:
+                body = self.served_bytes(rest)
+                self.send_response(200)
+                self.send_header("Content-Length", str(len(body)))
+                self.end_headers()
+                self.wfile.write(body)
+            else:
+                self.send_error(404)
+
+        def endless_body(self, rest):
+            self.send_response(200)
+            self.send_header("Content-Type", "application/octet-stream")
+            self.end_headers()
+            self.send_endlessly(ENDLESS_BYTES)
+
+        def huge_length(self, rest):
+            self.send_response(200)
+            self.send_header("Content-Length", str(200 * 1000 * 1000))
+            self.end_headers()
+            self.send_endlessly(200 * 1000 * 1000)
+
+        def redirect(self, location):
+            self.send_response(302)
+            self.send_header("Location", location)
+            self.send_header("Content-Length", "0")
+            self.end_headers()
+
+        def redirect_loop(self, rest):
+            self.redirect(self.path)
+
+        def redirect_to(self, rest):
+            # "/redirect-to/http://host/x" leads to that address, "/redirect-to//x" to "/x".
+            self.redirect(rest)
+
+    answered_once = set()
+    MISBEHAVIOURS = [
+        ("/trickle/", Handler.trickle),
+        ("/second-fails/", Handler.second_fails),
+        ("/stall-headers/", Handler.stall_after_headers),
+        ("/stall-body/", Handler.stall_mid_body),
+        ("/endless/", Handler.endless_body),
+        ("/huge-length/", Handler.huge_length),
+        ("/redirect-loop/", Handler.redirect_loop),
+        ("/redirect-to/", Handler.redirect_to),
+    ]
 
     server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), functools.partial(Handler, directory=args.root))
     if args.cert:

@@ -1,51 +1,21 @@
 #include "upgrader/catalogue/FirmwareCatalogueClient.h"
 
 #include "text/OutsideXml.h"
+#include "upgrader/catalogue/BoundedRequest.h"
 #include "upgrader/catalogue/CatalogueIdentifiers.h"
 #include "upgrader/catalogue/FirmwareServer.h"
+#include "upgrader/core/FirmwareImage.h"
 #include "upgrader/core/ProductTable.h"
 
 #include <juce_cryptography/juce_cryptography.h>
-#include <juce_events/juce_events.h>
 
 namespace orlo
 {
 
 namespace
 {
-    constexpr int probeTimeoutMs = 3500;
-    constexpr int probeRedirects = 5;
-    constexpr int downloadSliceMs = 50;
-
-    bool isSuccessStatus (int status)
-    {
-        return status >= 200 && status <= 299;
-    }
-
-    bool serverAnswers (const juce::URL& document)
-    {
-        int status = 0;
-        auto stream =
-            document.createInputStream (juce::URL::InputStreamOptions (juce::URL::ParameterHandling::inAddress)
-                                            .withConnectionTimeoutMs (probeTimeoutMs)
-                                            .withNumRedirectsToFollow (probeRedirects)
-                                            .withStatusCode (&status));
-        return stream != nullptr && isSuccessStatus (status);
-    }
-
-    /** The document as the server sent it, read only as far as a document may be long. The
-        status is not looked at: the probe has just been answered with success. */
-    juce::MemoryBlock readDocument (const juce::URL& document)
-    {
-        juce::MemoryBlock bytes;
-        if (auto stream =
-                document.createInputStream (juce::URL::InputStreamOptions (juce::URL::ParameterHandling::inAddress)))
-        {
-            juce::MemoryOutputStream out (bytes, false);
-            out.writeFromInputStream (*stream, (juce::int64) ordo::text::xmlLimits::maxBytes + 1);
-        }
-        return bytes;
-    }
+    // The probe waits no longer for its answer than the server has always been given.
+    constexpr int probeAnswerMs = 3500;
 
     void keepOnlyEntriesFor (int productCode, juce::ValueTree& list)
     {
@@ -57,16 +27,10 @@ namespace
         for (auto& entry : others)
             list.removeChild (entry, nullptr);
     }
-
-    void waitWhileRunning (const juce::URL::DownloadTask& task)
-    {
-        // The wizard downloads on its step thread: this thread may simply sleep.
-        while (! task.isFinished())
-            juce::Thread::sleep (downloadSliceMs);
-    }
 } // namespace
 
-juce::Result fetchFirmwareList (int productCode, juce::ValueTree& firmwares)
+juce::Result fetchFirmwareList (int productCode, juce::ValueTree& firmwares, const CatalogueLimits& limits,
+                                TransferCancel* cancel)
 {
     if (productCode < 0 || productCode == unknownProductCode)
         return juce::Result::fail (catalogueTexts::unknownProduct);
@@ -77,10 +41,23 @@ juce::Result fetchFirmwareList (int productCode, juce::ValueTree& firmwares)
 
     const juce::URL document (root.address + catalogueDocumentFor (productCode));
 
-    if (! serverAnswers (document))
+    auto probeLimits = limits.document;
+    probeLimits.connectMs = juce::jmin (probeLimits.connectMs, probeAnswerMs);
+    const auto probe = boundedGet (document, probeLimits, 0, false, cancel);
+    if (probe.outcome == BoundedReply::Outcome::cancelled)
+        return juce::Result::fail (catalogueTexts::cancelled);
+    if (! probe.wasReceived())
         return juce::Result::fail (catalogueTexts::serverUnavailable);
 
-    return readFirmwareList (readDocument (document), productCode, firmwares);
+    // A document longer than any catalogue is refused as it arrives (text/OutsideXml.h).
+    const auto read =
+        boundedGet (document, limits.document, (juce::int64) ordo::text::xmlLimits::maxBytes, true, cancel);
+    if (read.outcome == BoundedReply::Outcome::cancelled)
+        return juce::Result::fail (catalogueTexts::cancelled);
+    if (! read.wasReceived())
+        return juce::Result::fail (catalogueTexts::connectionError);
+
+    return readFirmwareList (read.body, productCode, firmwares);
 }
 
 juce::Result readFirmwareList (const juce::MemoryBlock& document, int productCode, juce::ValueTree& firmwares)
@@ -113,64 +90,53 @@ std::optional<juce::String> expectedImageSha256 (const juce::ValueTree& entry)
     return entry.getProperty (catalogueIds::sha256).toString();
 }
 
-bool isAcceptableFirmwareImage (const juce::MemoryBlock& image, const std::optional<juce::String>& expectedSha256)
+juce::Result checkFirmwareImage (const juce::MemoryBlock& image, const std::optional<juce::String>& expectedSha256)
 {
-    const auto size = (juce::int64) image.getSize();
-    if (size < bootloader::smallestImageSize || size >= bootloader::imageSizeLimit)
-        return false;
+    if (! isTransferableImageSize ((juce::int64) image.getSize()))
+        return juce::Result::fail (catalogueTexts::downloadFailed);
 
     if (! expectedSha256.has_value())
-        return true;
+        return juce::Result::ok();
 
     const auto expected = expectedSha256->trim();
-    return expected.isNotEmpty() && juce::SHA256 (image).toHexString().equalsIgnoreCase (expected);
+    if (expected.isEmpty() || ! juce::SHA256 (image).toHexString().equalsIgnoreCase (expected))
+        return juce::Result::fail (catalogueTexts::checksumMismatch);
+    return juce::Result::ok();
 }
 
-FirmwareDownload downloadFirmwareImage (const juce::URL& address, const std::optional<juce::String>& expectedSha256)
+bool isAcceptableFirmwareImage (const juce::MemoryBlock& image, const std::optional<juce::String>& expectedSha256)
+{
+    return checkFirmwareImage (image, expectedSha256).wasOk();
+}
+
+FirmwareDownload downloadFirmwareImage (const juce::URL& address, const std::optional<juce::String>& expectedSha256,
+                                        const TransferLimits& limits, TransferCancel* cancel)
 {
     FirmwareDownload download;
-    download.file = std::make_unique<juce::TemporaryFile>();
-    const auto target = download.file->getFile();
-
-    auto source = address; // the toolkit's download call is not const
-    auto task = source.downloadToFile (target, juce::URL::DownloadTaskOptions());
-    if (task == nullptr)
+    // The first byte past the largest image shows it is none: no more is read.
+    auto reply = boundedGet (address, limits, (juce::int64) bootloader::largestImageSize, true, cancel);
+    if (reply.outcome == BoundedReply::Outcome::cancelled)
     {
-        target.deleteFile(); // the toolkit may have created it before the connection failed
+        download.cancelled = true;
+        download.result = juce::Result::fail (catalogueTexts::cancelled);
         return download;
     }
+    if (! reply.wasReceived())
+        return download;
 
-    waitWhileRunning (*task);
-
-    const bool transferred = ! task->hadError() && isSuccessStatus (task->statusCode());
-    task.reset();
-
-    juce::MemoryBlock image;
-    // Anything larger than the transfer accepts is refused without reading it into memory.
-    const bool plausibleSize = target.getSize() < bootloader::imageSizeLimit;
-
-    if (transferred && plausibleSize && target.loadFileAsData (image) &&
-        isAcceptableFirmwareImage (image, expectedSha256))
-    {
-        download.result = juce::Result::ok();
-    }
-    else
-    {
-        target.deleteFile();
-    }
-
+    download.result = checkFirmwareImage (reply.body, expectedSha256);
+    if (download.succeeded())
+        download.image = std::move (reply.body);
     return download;
 }
 
-FirmwareDownload downloadFirmwareImage (const juce::ValueTree& entry)
+FirmwareDownload downloadFirmwareImage (const juce::ValueTree& entry, const TransferLimits& limits,
+                                        TransferCancel* cancel)
 {
     if (! entryNamesFirmwareFile (entry))
-    {
-        FirmwareDownload refused;
-        refused.file = std::make_unique<juce::TemporaryFile>(); // a path only: nothing is written
-        return refused;
-    }
-    return downloadFirmwareImage (juce::URL (firmwareDownloadAddress (entry)), expectedImageSha256 (entry));
+        return {};
+    return downloadFirmwareImage (juce::URL (firmwareDownloadAddress (entry)), expectedImageSha256 (entry), limits,
+                                  cancel);
 }
 
 } // namespace orlo

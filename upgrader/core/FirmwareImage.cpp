@@ -16,6 +16,18 @@ void FirmwareImage::load (const juce::File& newFile)
     if (stream.openedOk())
         stream.readIntoMemoryBlock (bytes, bootloader::imageSizeLimit);
 
+    setBytes (bytes);
+}
+
+FirmwareImage FirmwareImage::fromBytes (const juce::MemoryBlock& bytes)
+{
+    FirmwareImage image;
+    image.setBytes (bytes);
+    return image;
+}
+
+void FirmwareImage::setBytes (const juce::MemoryBlock& bytes)
+{
     size = (uint32_t) bytes.getSize();
     data.setSize (size + 1, true);
     if (size > 0)

@@ -19,11 +19,16 @@ public:
     */
     void load (const juce::File& file);
 
+    /** An image of these bytes, read from no file: a downloaded image, held as it was checked. */
+    static FirmwareImage fromBytes (const juce::MemoryBlock& bytes);
+
     const juce::File& getFile() const { return file; }
     const uint8_t* getData() const { return static_cast<const uint8_t*> (data.getData()); }
     uint32_t getSize() const { return size; }
 
 private:
+    void setBytes (const juce::MemoryBlock& bytes);
+
     juce::File file;
     juce::MemoryBlock data; // size + 1 bytes: the image, then 0x00
     uint32_t size = 0;

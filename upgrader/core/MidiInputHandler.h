@@ -22,7 +22,8 @@ class MidiInputHandler : public ordo::midi::MidiInputCallback
 {
 public:
     /**
-        Copies the owner's product code now; later changes of the owner's code do not reach it.
+        Copies the owner's product code now; later changes of the owner's code reach it only
+        through setProductCode.
         Its transfers pace their messages as the Windows version index asks (pacesTransfers).
     */
     MidiInputHandler (UpgradeOwner& owner, ordo::midi::MidiPortLayer& layer, int windowsVersionIndex,
@@ -42,6 +43,8 @@ public:
     void closeDevices();
 
     int getProductCode() const { return productCode; }
+    /** The product of a new "Connect": the transfer's erase and the file-name check follow it. */
+    void setProductCode (int code) { productCode = code; }
     void clearReplyFlags() { flags.clear(); }
     const bootloader::ReplyFlags& replyFlags() const { return flags; }
 

@@ -23,6 +23,7 @@ FirmwareUpgradeComponent::FirmwareUpgradeComponent (const WizardSettings& settin
     , windowsVersionIndex (settings.windowsVersionIndex)
     , productCode (settings.productCode)
     , initialProductCode (settings.productCode)
+    , firmwareFolder (settings.firmwareFolder)
     , product (settings.productCode)
     , dialogs (dialogsToUse != nullptr ? std::move (dialogsToUse) : createWizardDialogs())
     , firmwareSource (sourceToUse != nullptr ? std::move (sourceToUse) : createCatalogueFirmwareSource())
@@ -79,7 +80,9 @@ FirmwareUpgradeComponent::FirmwareUpgradeComponent (const WizardSettings& settin
 
 FirmwareUpgradeComponent::~FirmwareUpgradeComponent()
 {
-    // A running step ends first: it uses the ports and the link below.
+    // A running step ends first: it uses the ports and the link below. A wait for the server ends
+    // at once; a transfer to the keyboard is never cut, and ends within its own bounded waits.
+    serverCancel.cancel();
     stepThread.stop();
 
     // A controller left in its firmware-upgrade mode would wait there for good.
@@ -154,6 +157,7 @@ void FirmwareUpgradeComponent::buttonClicked (juce::Button* button)
     if (step == nullptr)
         return;
 
+    serverCancel.reset();
     stepThread.start (std::move (step), [this] { stepEnded(); });
 }
 
@@ -176,10 +180,24 @@ bool FirmwareUpgradeComponent::mayClose()
         return true;
 
     // Closing now would tear the wizard down under its step. In a fixed pause the step has
-    // nothing left to ask: the request is kept for the step's end.
-    if (pausing)
+    // nothing left to ask: the request is kept for the step's end. A wait for the server is not
+    // worth keeping the user: it is cut short, and the window closes as the step ends.
+    if (waitingForServer)
+    {
+        serverCancel.cancel();
         closeWhenStepEnds = true;
+    }
+    else if (pausing)
+    {
+        closeWhenStepEnds = true;
+    }
     return false;
+}
+
+void FirmwareUpgradeComponent::abandonServerWait()
+{
+    if (isStepRunning())
+        serverCancel.cancel();
 }
 
 void FirmwareUpgradeComponent::pause (int count, int sliceMilliseconds)

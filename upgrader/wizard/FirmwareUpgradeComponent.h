@@ -27,6 +27,8 @@ struct WizardSettings
     bool testMode = false;
     /** Read when the wizard opens (currentWindowsVersionIndex); it decides the transfer's pacing. */
     int windowsVersionIndex = notWindows;
+    /** Where "Load File" opens its chooser; the user's home when this is no folder. */
+    juce::File firmwareFolder;
 };
 
 /**
@@ -68,9 +70,17 @@ public:
     /**
         Whether the window may close now: always between steps, never while a step uses the
         keyboard or waits for the user. A request made during one of a step's fixed pauses is
-        kept, and the window closes as the step ends. Message thread only.
+        kept, and the window closes as the step ends; one made while the step waits for the
+        firmware server also cuts that wait short. Message thread only.
     */
     bool mayClose();
+
+    /**
+        Ends the fetch or download the running step waits for at once, and fails any that the
+        step would still start: for the program quitting, which waits for the step's end. The
+        step then ends without a word. Message thread only.
+    */
+    void abandonServerWait();
 
     /** Told on the message thread whenever a step has ended. */
     std::function<void()> onStepEnded;
@@ -83,6 +93,8 @@ public:
     juce::String getDeviceName() const { return deviceName; }
     juce::String getUpgradePortName() const { return upgradePortName; }
     juce::File getChosenFirmwareFile() const { return chosenFirmwareFile; }
+    /** The folder of the last file chosen for "Load File" (or the one the wizard opened with). */
+    juce::File getFirmwareFolder() const { return firmwareFolder; }
     MidiInputHandler* getHandler() const { return handler.get(); }
     juce::Label& getStatusLabel() { return statusLabel; }
     juce::TextButton& getStepButton (int step) { return stepButtons[(size_t) step]; }
@@ -114,6 +126,7 @@ private:
                                           const juce::String& pattern);
 
     bool useFirmwareFile();
+    void connectedTo (const Product& connected);
     void createHandlerIfNeeded();
     void setConnectAndEraseEnabled (bool enabled);
     void setDialogTitle (const juce::String& title);
@@ -140,6 +153,7 @@ private:
     juce::String upgradePortName;
     juce::File chosenFirmwareFile;
     const int initialProductCode;
+    juce::File firmwareFolder;
     juce::ValueTree firmwares;
     std::unique_ptr<MidiInputHandler> handler;
     Product product;
@@ -149,6 +163,10 @@ private:
     void stepEnded();
     /** True while the step sits in one of its fixed pauses. */
     std::atomic<bool> pausing { false };
+    /** Set by a close or a quit, cleared as each step starts. */
+    TransferCancel serverCancel;
+    /** True while the step waits for the catalogue server. */
+    std::atomic<bool> waitingForServer { false };
     bool closeWhenStepEnds = false;
     bool aboutWaiting = false;
     WizardStepThread stepThread;

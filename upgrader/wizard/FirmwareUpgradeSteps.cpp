@@ -86,21 +86,28 @@ void FirmwareUpgradeComponent::connect()
 
     if (product.isKnown())
     {
-        setTitleStatus (product.getDisplayName());
-        setCompletedStep (wizard::connectStep);
+        connectedTo (product);
     }
     else if (testMode)
     {
-        productCode = initialProductCode;
-        product = Product (initialProductCode);
-        setTitleStatus (product.getDisplayName());
-        setCompletedStep (wizard::connectStep);
+        connectedTo (Product (initialProductCode));
     }
     else
     {
         tell (Icon::info, upgradeTexts::wizardTitle,
               looksLikeUpgradePort (deviceName) ? upgradeTexts::alreadyInUpgradeMode : upgradeTexts::notUpgradable);
     }
+}
+
+void FirmwareUpgradeComponent::connectedTo (const Product& connected)
+{
+    product = connected;
+    productCode = connected.getCode();
+    // A link made for an earlier "Connect" would erase and check files for that product.
+    if (handler != nullptr)
+        handler->setProductCode (productCode);
+    setTitleStatus (product.getDisplayName());
+    setCompletedStep (wizard::connectStep);
 }
 
 void FirmwareUpgradeComponent::erase()
@@ -180,10 +187,18 @@ void FirmwareUpgradeComponent::obtainFirmware()
     }
 
     firmwares = juce::ValueTree (catalogueIds::firmwares);
-    const auto fetched = firmwareSource->fetchFirmwareList (product.getCode(), firmwares);
+    waitingForServer = true;
+    const auto fetched = firmwareSource->fetchFirmwareList (product.getCode(), firmwares, serverCancel);
+    waitingForServer = false;
+    // The wizard is closing: nobody is left to read a message or to choose a file.
+    if (serverCancel.isCancelled())
+        return;
 
     if (firmwares.getNumChildren() == 0)
     {
+        // The file chooser alone, without a word, would look like a fault of the program.
+        if (fetched.failed())
+            tell (Icon::none, upgradeTexts::wizardTitle, fetched.getErrorMessage());
         useFirmwareFile();
         return;
     }
@@ -200,30 +215,34 @@ void FirmwareUpgradeComponent::obtainFirmware()
     if (chooser == nullptr)
         return;
 
-    // The temporary file goes when this step ends; the image is in memory by then.
-    const auto download = firmwareSource->downloadFirmwareImage (chooser->getSelectedEntry());
-    if (download.file != nullptr)
-        chosenFirmwareFile = download.file->getFile();
+    waitingForServer = true;
+    const auto download = firmwareSource->downloadFirmwareImage (chooser->getSelectedEntry(), serverCancel);
+    waitingForServer = false;
+    if (download.cancelled || serverCancel.isCancelled())
+        return;
 
     if (! download.succeeded())
     {
-        tell (Icon::warning, upgradeTexts::downloadFailedTitle, upgradeTexts::downloadFailedText);
+        tell (Icon::warning, upgradeTexts::downloadFailedTitle, download.result.getErrorMessage());
         return;
     }
 
-    handler->loadFirmwareFile (chosenFirmwareFile);
+    // The bytes that passed the download's checks, not a file that could have changed since.
+    handler->setFirmware (FirmwareImage::fromBytes (download.image));
     setCompletedStep (wizard::firmwareStep);
     setConnectAndEraseEnabled (false);
 }
 
 bool FirmwareUpgradeComponent::useFirmwareFile()
 {
-    const auto chosen =
-        askForFile (upgradeTexts::chooseFileTitle, chosenFirmwareFile, upgradeTexts::firmwareFilePattern);
+    const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+    const auto start = firmwareFolder.isDirectory() ? firmwareFolder : home;
+    const auto chosen = askForFile (upgradeTexts::chooseFileTitle, start, upgradeTexts::firmwareFilePattern);
     if (! chosen.has_value())
         return false;
 
     chosenFirmwareFile = *chosen;
+    firmwareFolder = chosenFirmwareFile.getParentDirectory();
 
     if (! firmwareFileNameSuitsProduct (chosenFirmwareFile, handler->getProductCode()))
     {

@@ -7,21 +7,29 @@ namespace
     class CatalogueFirmwareSource : public WizardFirmwareSource
     {
     public:
-        juce::Result fetchFirmwareList (int productCode, juce::ValueTree& firmwares) override
+        explicit CatalogueFirmwareSource (const CatalogueLimits& limitsToUse)
+            : limits (limitsToUse)
         {
-            return orlo::fetchFirmwareList (productCode, firmwares);
         }
 
-        FirmwareDownload downloadFirmwareImage (const juce::ValueTree& entry) override
+        juce::Result fetchFirmwareList (int productCode, juce::ValueTree& firmwares, TransferCancel& cancel) override
         {
-            return orlo::downloadFirmwareImage (entry);
+            return orlo::fetchFirmwareList (productCode, firmwares, limits, &cancel);
         }
+
+        FirmwareDownload downloadFirmwareImage (const juce::ValueTree& entry, TransferCancel& cancel) override
+        {
+            return orlo::downloadFirmwareImage (entry, limits.image, &cancel);
+        }
+
+    private:
+        const CatalogueLimits limits;
     };
 } // namespace
 
-std::unique_ptr<WizardFirmwareSource> createCatalogueFirmwareSource()
+std::unique_ptr<WizardFirmwareSource> createCatalogueFirmwareSource (const CatalogueLimits& limits)
 {
-    return std::make_unique<CatalogueFirmwareSource>();
+    return std::make_unique<CatalogueFirmwareSource> (limits);
 }
 
 } // namespace orlo

@@ -24,10 +24,41 @@ public:
     void closeButtonPressed() override
     {
         if (wizard->mayClose())
+        {
+            closing = true;
             WizardDialogWindow::closeButtonPressed();
+        }
     }
 
     const std::unique_ptr<FirmwareUpgradeComponent> wizard;
+    /** Set once the user's close was accepted: any other end of the modal state is the system's. */
+    bool closing = false;
+    /** Runs once, when the window shows again after the system took its modal state away. */
+    std::function<void()> onShownAgain;
+
+protected:
+    void visibilityChanged() override
+    {
+        WizardDialogWindow::visibilityChanged();
+        tellShownAgain();
+    }
+
+    void minimisationStateChanged (bool minimised) override
+    {
+        WizardDialogWindow::minimisationStateChanged (minimised);
+        if (! minimised)
+            tellShownAgain();
+    }
+
+private:
+    void tellShownAgain()
+    {
+        if (onShownAgain == nullptr || ! isShowing())
+            return;
+        auto action = std::move (onShownAgain);
+        onShownAgain = nullptr;
+        action();
+    }
 };
 
 WizardLauncher::WizardLauncher (ordo::midi::MidiPortLayer& portLayer, DialogsFactory factory)
@@ -58,9 +89,15 @@ void WizardLauncher::whenNoStepRuns (std::function<void()> action)
     if (action == nullptr)
         return;
     if (isStepRunning())
+    {
+        // Whoever waits for the step's end (quitting) does not wait for the server as well.
+        window->wizard->abandonServerWait();
         waitingForStepEnd.push_back (std::move (action));
+    }
     else
+    {
         action();
+    }
 }
 
 void WizardLauncher::stepEnded()
@@ -80,7 +117,8 @@ void WizardLauncher::openUpgrade (int productCode, juce::Component* centreAround
     auto open = [this, productCode, centreAround, serverMode, closed]
     {
         auto wizard = std::make_unique<FirmwareUpgradeComponent> (
-            WizardSettings { productCode, serverMode, false, currentWindowsVersionIndex() }, ports, makeDialogs());
+            WizardSettings { productCode, serverMode, false, currentWindowsVersionIndex(), firmwareFolder }, ports,
+            makeDialogs());
         openWindow (std::move (wizard), upgradeTexts::wizardTitle, centreAround, closed);
     };
 
@@ -123,7 +161,8 @@ void WizardLauncher::openRecovery (int lastKnownProductCode, juce::Component* ce
             }
 
             auto wizard = std::make_unique<FirmwareUpgradeComponent> (
-                WizardSettings { *productCode, true, false, currentWindowsVersionIndex() }, ports, makeDialogs());
+                WizardSettings { *productCode, true, false, currentWindowsVersionIndex(), firmwareFolder }, ports,
+                makeDialogs());
             wizard->startRecovery (*productCode);
             openWindow (std::move (wizard), wizard::titleWithStatus (Product (*productCode).getDisplayName()),
                         centreAround, closed);
@@ -136,6 +175,11 @@ void WizardLauncher::openWindow (std::unique_ptr<FirmwareUpgradeComponent> wizar
     wizard->onStepEnded = [this] { stepEnded(); };
     window = std::make_unique<Window> (std::move (wizard), title);
     window->showContent (*window->wizard, centreAround);
+    enterModalState (std::move (closed));
+}
+
+void WizardLauncher::enterModalState (std::function<void()> closed)
+{
     window->enterModalState (true,
                              juce::ModalCallbackFunction::create (
                                  [this, stillThere = alive, closed] (int)
@@ -144,8 +188,23 @@ void WizardLauncher::openWindow (std::unique_ptr<FirmwareUpgradeComponent> wizar
                                      juce::MessageManager::callAsync (
                                          [this, stillThere, closed]
                                          {
-                                             if (! *stillThere)
+                                             if (! *stillThere || window == nullptr)
                                                  return;
+
+                                             // The toolkit also ends the modal state of a window that is minimised or
+                                             // hidden: that is no close, and must not take the wizard away under a
+                                             // step.
+                                             if (! window->closing)
+                                             {
+                                                 if (window->isShowing())
+                                                     enterModalState (closed);
+                                                 else
+                                                     window->onShownAgain = [this, closed]
+                                                     { enterModalState (closed); };
+                                                 return;
+                                             }
+
+                                             firmwareFolder = window->wizard->getFirmwareFolder();
                                              window.reset();
                                              if (closed != nullptr)
                                                  closed();

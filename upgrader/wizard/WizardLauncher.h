@@ -49,7 +49,11 @@ public:
     /** True while a step of the open wizard runs. */
     bool isStepRunning() const;
 
-    /** Runs the action at once when no step runs, else once the running step has ended. */
+    /**
+        Runs the action at once when no step runs, else once the running step has ended. A step
+        waiting for the firmware server stops waiting (see abandonServerWait); a transfer to the
+        keyboard runs to its end.
+    */
     void whenNoStepRuns (std::function<void()> action);
 
 private:
@@ -57,6 +61,7 @@ private:
 
     void openWindow (std::unique_ptr<FirmwareUpgradeComponent> wizard, const juce::String& title,
                      juce::Component* centreAround, std::function<void()> closed);
+    void enterModalState (std::function<void()> closed);
     void stepEnded();
 
     ordo::midi::MidiPortLayer& ports;
@@ -65,6 +70,8 @@ private:
     std::unique_ptr<WizardDialogs> questions;
     std::unique_ptr<Window> window;
     std::vector<std::function<void()>> waitingForStepEnd;
+    /** Where the next wizard's "Load File" starts: the folder its last one used, for this session. */
+    juce::File firmwareFolder;
     std::shared_ptr<bool> alive = std::make_shared<bool> (true);
 
     JUCE_DECLARE_NON_COPYABLE (WizardLauncher)

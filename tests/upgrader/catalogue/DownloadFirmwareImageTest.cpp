@@ -81,24 +81,26 @@ TEST_F (DownloadFirmwareImage, OnlyAnImageThatPassesEveryCheckCounts)
         const char* what;
         const char* fw;
         std::optional<juce::String> sha256; // the entry's attribute, when it has one
-        bool expectSuccess;
+        const char* expectedError;          // nullptr: success
     };
+    const auto* failed = orlo::catalogueTexts::downloadFailed;
+    const auto* mismatch = orlo::catalogueTexts::checksumMismatch;
 
     const Case cases[] = {
-        { "plain entry", "fw/good.bin", std::nullopt, true },
-        { "matching checksum", "fw/good.bin", sha256Of (good), true },
-        { "checksum in capitals with blanks", "fw/good.bin", " " + sha256Of (good).toUpperCase() + "\n", true },
-        { "checksum of another image", "fw/good.bin", sha256Of (other), false },
-        { "blank checksum", "fw/good.bin", juce::String(), false },
-        { "smallest accepted size", "fw/smallest.bin", std::nullopt, true },
-        { "largest accepted size", "fw/largest.bin", std::nullopt, true },
-        { "one byte too short", "fw/one-short.bin", std::nullopt, false },
-        { "one byte too long", "fw/one-over.bin", std::nullopt, false },
-        { "empty file", "fw/empty.bin", std::nullopt, false },
-        { "far too large", "fw/huge.bin", std::nullopt, false },
+        { "plain entry", "fw/good.bin", std::nullopt, nullptr },
+        { "matching checksum", "fw/good.bin", sha256Of (good), nullptr },
+        { "checksum in capitals with blanks", "fw/good.bin", " " + sha256Of (good).toUpperCase() + "\n", nullptr },
+        { "checksum of another image", "fw/good.bin", sha256Of (other), mismatch },
+        { "blank checksum", "fw/good.bin", juce::String(), mismatch },
+        { "smallest accepted size", "fw/smallest.bin", std::nullopt, nullptr },
+        { "largest accepted size", "fw/largest.bin", std::nullopt, nullptr },
+        { "one byte too short", "fw/one-short.bin", std::nullopt, failed },
+        { "one byte too long", "fw/one-over.bin", std::nullopt, failed },
+        { "empty file", "fw/empty.bin", std::nullopt, failed },
+        { "far too large", "fw/huge.bin", std::nullopt, failed },
         // The server sends its error page with the 404; that page must not become an image.
-        { "missing on the server", "fw/missing.bin", std::nullopt, false },
-        { "root address itself", nullptr, std::nullopt, false },
+        { "missing on the server", "fw/missing.bin", std::nullopt, failed },
+        { "root address itself", nullptr, std::nullopt, failed },
     };
 
     for (const auto& c : cases)
@@ -110,25 +112,19 @@ TEST_F (DownloadFirmwareImage, OnlyAnImageThatPassesEveryCheckCounts)
         if (c.sha256)
             entry.setProperty ("sha256", *c.sha256, nullptr);
 
-        auto download = orlo::downloadFirmwareImage (entry);
+        const auto download = orlo::downloadFirmwareImage (entry);
 
-        ASSERT_NE (download.file, nullptr);
-        const auto file = download.file->getFile();
-        EXPECT_EQ (download.succeeded(), c.expectSuccess);
-        if (c.expectSuccess)
+        EXPECT_EQ (download.succeeded(), c.expectedError == nullptr);
+        EXPECT_FALSE (download.cancelled);
+        if (c.expectedError == nullptr)
         {
-            juce::MemoryBlock received;
-            ASSERT_TRUE (file.loadFileAsData (received));
-            EXPECT_TRUE (received == imageAt (c.fw));
+            EXPECT_TRUE (download.image == imageAt (c.fw));
         }
         else
         {
-            EXPECT_EQ (download.result.getErrorMessage(), juce::String (orlo::catalogueTexts::downloadFailed));
-            EXPECT_FALSE (file.exists()) << "a refused download left bytes that could be loaded";
+            EXPECT_EQ (download.result.getErrorMessage(), juce::String (c.expectedError));
+            EXPECT_TRUE (download.image.isEmpty()) << "a refused download left bytes that could be loaded";
         }
-
-        download.file.reset();
-        EXPECT_FALSE (file.exists());
     }
 }
 
@@ -189,8 +185,7 @@ TEST (DownloadFirmwareImageWithoutServer, NoConnectionFails)
     auto download = orlo::downloadFirmwareImage (juce::URL ("http://127.0.0.1:1/fw/x.bin"));
     EXPECT_FALSE (download.succeeded());
     EXPECT_EQ (download.result.getErrorMessage(), juce::String (orlo::catalogueTexts::downloadFailed));
-    ASSERT_NE (download.file, nullptr);
-    EXPECT_FALSE (download.file->getFile().exists());
+    EXPECT_TRUE (download.image.isEmpty());
 }
 
 TEST_F (DownloadFirmwareImage, AnEntryThatNamesNoFileNeverTakesTheRootPage)
@@ -222,8 +217,7 @@ TEST_F (DownloadFirmwareImage, AnEntryThatNamesNoFileNeverTakesTheRootPage)
 
         EXPECT_FALSE (download.succeeded());
         EXPECT_EQ (download.result.getErrorMessage(), juce::String (orlo::catalogueTexts::downloadFailed));
-        ASSERT_NE (download.file, nullptr) << "the wizard starts its next file chooser from this place";
-        EXPECT_FALSE (download.file->getFile().exists());
+        EXPECT_TRUE (download.image.isEmpty());
         EXPECT_EQ (server.requests().size(), requestsBefore) << "nothing is asked of the server";
     }
 }

@@ -14,6 +14,8 @@ using namespace ordo::test;
 namespace
 {
 const char* const innerRunVariable = "ORDO_TEST_TRUSTED_CATALOGUE_ROOT";
+// An address on the trusted server that redirects to the image on a plain-text server.
+const char* const toPlainTextVariable = "ORDO_TEST_REDIRECT_TO_PLAIN_TEXT";
 const char* const systemBundle = "/etc/ssl/certs/ca-certificates.crt";
 
 bool runQuietly (const juce::StringArray& command, juce::String* output = nullptr, int timeoutMs = 60000)
@@ -69,9 +71,12 @@ void expectTrustedFetchAndDownload()
 
     auto download = orlo::downloadFirmwareImage (firmwares.getChild (0));
     ASSERT_TRUE (download.succeeded());
-    juce::MemoryBlock image;
-    ASSERT_TRUE (download.file->getFile().loadFileAsData (image));
-    EXPECT_TRUE (image == makeTestImage (4096, 5));
+    EXPECT_TRUE (download.image == makeTestImage (4096, 5));
+
+    // Whoever can answer in plain text on the way must not be able to hand over an image.
+    const auto toPlainText = juce::SystemStats::getEnvironmentVariable (toPlainTextVariable, {});
+    ASSERT_TRUE (toPlainText.isNotEmpty());
+    EXPECT_FALSE (orlo::downloadFirmwareImage (juce::URL (toPlainText)).succeeded());
 }
 } // namespace
 
@@ -117,7 +122,14 @@ TEST (SecureCatalogue, VerifiesTheServerCertificate)
     const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
     const auto filter = juce::String ("--gtest_filter=") + test->test_suite_name() + "." + test->name();
 
+    LoopbackHttpServer plainText;
+    ASSERT_TRUE (plainText.isRunning()) << plainText.problem();
+    plainText.serve ("fw/vint5.bin", image);
+    const auto toPlainText =
+        server.faultyAddress (LoopbackHttpServer::Fault::redirectTo, plainText.rootAddress() + "fw/vint5.bin");
+
     ScopedEnvironmentVariable inner (innerRunVariable, server.rootAddress());
+    ScopedEnvironmentVariable redirect (toPlainTextVariable, toPlainText);
     juce::String output;
     const bool passed =
         runQuietly ({ "unshare", "-m", "sh", "-c", "mount --bind \"$1\" \"$2\" && shift 2 && exec \"$@\"", "sh",
@@ -125,6 +137,8 @@ TEST (SecureCatalogue, VerifiesTheServerCertificate)
                     &output, 120000);
     EXPECT_TRUE (passed) << output;
     EXPECT_TRUE (output.contains ("[  PASSED  ] 1 test")) << output;
-    EXPECT_EQ (server.requests(),
-               juce::StringArray ({ "GET /firmware.xml", "GET /firmware.xml", "GET /fw/vint5.bin" }));
+    juce::StringArray expected ({ "GET /firmware.xml", "GET /firmware.xml", "GET /fw/vint5.bin" });
+    expected.add ("GET /" + toPlainText.fromFirstOccurrenceOf (server.rootAddress(), false, false));
+    EXPECT_EQ (server.requests(), expected);
+    EXPECT_TRUE (plainText.requests().isEmpty()) << "a redirect from https to http was followed";
 }

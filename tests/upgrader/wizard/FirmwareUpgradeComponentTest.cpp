@@ -266,7 +266,7 @@ TEST_F (Wizard, ActivateOpensOnlyTheBootloaderPort)
     }
 }
 
-TEST_F (Wizard, SelectVersionFallsBackToAFileWhenTheCatalogueHasNothing)
+TEST_F (Wizard, SelectVersionSaysWhyTheCatalogueHasNothingThenOffersAFile)
 {
     open ({ vint5Port, bootloaderPort }, { vint5Port, bootloaderPort });
     reachStep (2);
@@ -275,7 +275,8 @@ TEST_F (Wizard, SelectVersionFallsBackToAFileWhenTheCatalogueHasNothing)
     click (3);
 
     EXPECT_EQ (source->fetches, 1);
-    EXPECT_EQ (log->shown, juce::StringArray ({ "file|Choose The Firmware File|*.bin" }));
+    EXPECT_EQ (log->shown, juce::StringArray ({ "plain|Firmware Upgrade|The firmware server is currently unavailable.",
+                                                "file|Choose The Firmware File|*.bin" }));
     EXPECT_EQ (wizard->getCurrentStep(), 2);
     EXPECT_EQ (enabledButtons(), "00110");
 
@@ -286,9 +287,18 @@ TEST_F (Wizard, SelectVersionFallsBackToAFileWhenTheCatalogueHasNothing)
     EXPECT_EQ (enabledButtons(), "00111");
     EXPECT_EQ (wizard->getHandler()->getFirmware().getSize(), 600u);
     EXPECT_EQ (wizard->getChosenFirmwareFile(), tempImage.getFile());
+
+    // The chooser starts in the user's home, then where the last image was found; never at a file.
+    dialogs->onChooseFile = [] { return std::optional<juce::File>(); };
+    click (3);
+    const std::vector<juce::File> starts { juce::File::getSpecialLocation (juce::File::userHomeDirectory),
+                                           juce::File::getSpecialLocation (juce::File::userHomeDirectory),
+                                           tempImage.getFile().getParentDirectory() };
+    EXPECT_EQ (dialogs->fileChooserStarts, starts);
+    EXPECT_EQ (wizard->getFirmwareFolder(), tempImage.getFile().getParentDirectory());
 }
 
-TEST_F (Wizard, SelectVersionDownloadsTheChosenEntry)
+TEST_F (Wizard, SelectVersionFlashesTheDownloadedBytesOrSaysWhyNot)
 {
     open ({ vint5Port, bootloaderPort }, { vint5Port, bootloaderPort });
     reachStep (2);
@@ -306,38 +316,59 @@ TEST_F (Wizard, SelectVersionDownloadsTheChosenEntry)
         return 1;
     };
 
+    juce::MemoryBlock image (1000);
+    for (size_t i = 0; i < image.getSize(); ++i)
+        image[i] = (char) (i * 13 + 5);
+
     juce::ValueTree downloaded;
-    juce::File downloadedFile;
-    bool downloadSucceeds = false;
+    juce::Result outcome = juce::Result::fail (orlo::catalogueTexts::downloadFailed);
     source->onDownload = [&] (const juce::ValueTree& entry)
     {
         downloaded = entry;
         orlo::FirmwareDownload download;
-        download.file = std::make_unique<juce::TemporaryFile>();
-        downloadedFile = download.file->getFile();
-        if (downloadSucceeds)
-        {
-            writeImage (downloadedFile, 1000);
-            download.result = juce::Result::ok();
-        }
+        download.result = outcome;
+        if (outcome.wasOk())
+            download.image = image;
         return download;
     };
 
-    click (3);
+    for (const auto* text : { orlo::catalogueTexts::downloadFailed, orlo::catalogueTexts::checksumMismatch })
+    {
+        SCOPED_TRACE (text);
+        log->shown.clear();
+        outcome = juce::Result::fail (text);
+        click (3);
 
-    EXPECT_EQ (downloaded["version"].toString(), "2");
-    EXPECT_EQ (log->shown, juce::StringArray ({ "chooser|Firmware Version",
-                                                "warning|Firmware Donwload|Could not download firmware file" }));
-    EXPECT_EQ (wizard->getCurrentStep(), 2);
-    EXPECT_EQ (wizard->getHandler()->getFirmware().getSize(), 0u);
+        EXPECT_EQ (downloaded["version"].toString(), "2");
+        EXPECT_EQ (log->shown,
+                   juce::StringArray ("chooser|Firmware Version", "warning|Firmware Donwload|" + juce::String (text)));
+        EXPECT_EQ (wizard->getCurrentStep(), 2);
+        EXPECT_EQ (wizard->getHandler()->getFirmware().getSize(), 0u);
+    }
 
-    downloadSucceeds = true;
+    outcome = juce::Result::ok();
     click (3);
 
     EXPECT_EQ (wizard->getCurrentStep(), 3);
-    EXPECT_EQ (wizard->getHandler()->getFirmware().getSize(), 1000u);
-    EXPECT_EQ (wizard->getChosenFirmwareFile(), downloadedFile);
-    EXPECT_FALSE (downloadedFile.exists()) << "the downloaded file lives only as long as the step";
+    const auto& loaded = wizard->getHandler()->getFirmware();
+    ASSERT_EQ (loaded.getSize(), 1000u);
+    EXPECT_EQ (juce::MemoryBlock (loaded.getData(), loaded.getSize()), image)
+        << "the bytes to be written are not the bytes the download checked";
+    EXPECT_EQ (loaded.getFile(), juce::File()) << "the image was read back from a file";
+}
+
+TEST_F (Wizard, EachConnectGivesTheBootloaderLinkItsProduct)
+{
+    open ({ vint5Port, bootloaderPort, "Tastrobox 3 Vint" }, { vint5Port, bootloaderPort, "Tastrobox 3 Vint" });
+    reachStep (2);
+    ASSERT_NE (wizard->getHandler(), nullptr);
+    EXPECT_EQ (wizard->getHandler()->getProductCode(), 143);
+
+    dialogs->onChooser = pick (2);
+    click (0);
+
+    EXPECT_EQ (wizard->getProductCode(), 141);
+    EXPECT_EQ (wizard->getHandler()->getProductCode(), 141) << "the link would erase for the first keyboard";
 }
 
 TEST_F (Wizard, ClicksWhileAStepRunsDoNothingAndTheWindowGoesOn)
@@ -371,7 +402,8 @@ TEST_F (Wizard, ClicksWhileAStepRunsDoNothingAndTheWindowGoesOn)
     ASSERT_TRUE (waitForStep (*wizard));
 
     EXPECT_EQ (source->fetches, 1);
-    EXPECT_EQ (log->shown, juce::StringArray ({ "file|Choose The Firmware File|*.bin" }))
+    EXPECT_EQ (log->shown, juce::StringArray ({ "plain|Firmware Upgrade|The firmware server is currently unavailable.",
+                                                "file|Choose The Firmware File|*.bin" }))
         << "another step ran beside the running one";
     EXPECT_FALSE (wizard->isStepRunning());
     EXPECT_EQ (wizard->getCurrentStep(), 2);

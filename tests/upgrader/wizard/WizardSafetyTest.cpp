@@ -238,3 +238,151 @@ TEST (WizardWindow, ActionsWaitForTheRunningStepAndTheWindowOwnsTheWizard)
     EXPECT_TRUE (FakePorts::linesOf (*ports.ports->sent).joinIntoString ("\n").contains ("Orlo firmware upgrade"));
     EXPECT_FALSE (closed) << "nothing is told after its owner has gone";
 }
+
+namespace
+{
+/** A window that only counts the closes asked of it. */
+struct CountingWindow : juce::DialogWindow
+{
+    CountingWindow()
+        : DialogWindow ("Firmware Upgrade", juce::Colours::lightgrey, true, false)
+    {
+    }
+    void closeButtonPressed() override { ++closes; }
+    int closes = 0;
+};
+
+/** Runs the message loop until the server has had this many requests; false if it never had. */
+bool waitForRequests (const ordo::test::LoopbackHttpServer& server, int count)
+{
+    for (int i = 0; i < 5000 && server.requests().size() < count; ++i)
+        ordo::test::runMessageLoop (2);
+    return server.requests().size() >= count;
+}
+} // namespace
+
+class WizardWaitingForTheServer : public ordo::test::CatalogueServerTest
+{
+protected:
+    void SetUp() override
+    {
+        CatalogueServerTest::SetUp();
+        server.serve ("firmware.xml",
+                      juce::String ("<catalogue><fw pid='143' name='Vint 5' version='2' fw='fw/x.bin'/></catalogue>"));
+        // The document stalls after its first bytes, far longer than the test waits: only a
+        // cancel can end the fetch in time. The default limits stay in force.
+        stalling = std::make_unique<ordo::test::ScopedEnvironmentVariable> (
+            orlo::firmwareServerVariable,
+            server.faultyAddress (ordo::test::LoopbackHttpServer::Fault::stallMidBody, {}));
+        wizard = std::make_unique<orlo::FirmwareUpgradeComponent> (orlo::WizardSettings { 143, true }, *ports.ports,
+                                                                   std::make_unique<ScriptedDialogs> (log),
+                                                                   orlo::createCatalogueFirmwareSource());
+    }
+
+    void TearDown() override { wizard.reset(); }
+
+    /** Starts "Select Version" and returns once it waits for the stalled document. */
+    void startFetch()
+    {
+        const auto before = server.requests().size();
+        wizard->buttonClicked (&wizard->getStepButton (orlo::wizard::firmwareStep));
+        ASSERT_TRUE (waitForRequests (server, before + 2)) << "the probe and the read of the document";
+        ordo::test::runMessageLoop (100);
+        ASSERT_TRUE (wizard->isStepRunning());
+    }
+
+    const ScopedFakePorts ports { { vint5Port, bootloaderPort }, { vint5Port, bootloaderPort } };
+    std::shared_ptr<DialogLog> log = std::make_shared<DialogLog>();
+    std::unique_ptr<ordo::test::ScopedEnvironmentVariable> stalling;
+    std::unique_ptr<orlo::FirmwareUpgradeComponent> wizard;
+};
+
+TEST_F (WizardWaitingForTheServer, ACloseEndsTheFetchAndTheWindowClosesAsTheStepEnds)
+{
+    CountingWindow window;
+    window.setContentNonOwned (wizard.get(), true);
+    startFetch();
+
+    const auto start = juce::Time::getMillisecondCounterHiRes();
+    EXPECT_FALSE (wizard->mayClose()) << "the wizard went while its step still ran";
+    ASSERT_TRUE (waitForStep (*wizard, 10000)) << "the close did not end the wait for the server";
+    EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - start, 10000.0);
+
+    EXPECT_EQ (window.closes, 1);
+    EXPECT_TRUE (log->shown.isEmpty()) << "a box or a chooser for a wizard that is closing: "
+                                       << log->shown.joinIntoString (", ");
+    EXPECT_EQ (wizard->getCurrentStep(), orlo::wizard::activateStep);
+    window.clearContentComponent();
+
+    // The next step waits for the server again: the cancel was for the closed one only.
+    server.serve ("firmware.xml", juce::String ("<catalogue/>"));
+    ordo::test::ScopedEnvironmentVariable plain (orlo::firmwareServerVariable, server.rootAddress());
+    runStep (*wizard, orlo::wizard::firmwareStep);
+    EXPECT_EQ (log->shown[0], juce::String ("plain|Firmware Upgrade|") + orlo::catalogueTexts::noMatches);
+}
+
+TEST_F (WizardWaitingForTheServer, QuittingOrDestroyingTheWizardDoesNotWaitForTheServer)
+{
+    startFetch();
+    const auto start = juce::Time::getMillisecondCounterHiRes();
+    wizard->abandonServerWait();
+    ASSERT_TRUE (waitForStep (*wizard, 10000));
+    EXPECT_TRUE (log->shown.isEmpty()) << log->shown.joinIntoString (", ");
+
+    startFetch();
+    wizard.reset();
+    EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - start, 15000.0)
+        << "the default stall limit ended the waits, not the quit";
+}
+
+TEST (WizardWindow, HidingOrMinimisingTheWizardEndsNeitherItNorItsStep)
+{
+    ORDO_REQUIRE_DISPLAY();
+    const ScopedFakePorts ports ({ vint5Port, bootloaderPort }, { vint5Port, bootloaderPort });
+    auto log = std::make_shared<DialogLog>();
+    juce::WaitableEvent pausing, goOn;
+    orlo::WizardLauncher launcher (*ports.ports,
+                                   [&]
+                                   {
+                                       auto dialogs = std::make_unique<ScriptedDialogs> (log);
+                                       dialogs->onPause = [&]
+                                       {
+                                           pausing.signal();
+                                           goOn.wait (10000);
+                                       };
+                                       return dialogs;
+                                   });
+    bool closed = false;
+    launcher.openUpgrade (143, nullptr, false, true, [&closed] { closed = true; });
+    auto* wizard = launcher.getWizard();
+    ASSERT_NE (wizard, nullptr);
+    auto* window = wizard->findParentComponentOfClass<juce::DialogWindow>();
+    ASSERT_NE (window, nullptr);
+    ASSERT_TRUE (window->isCurrentlyModal());
+
+    runStep (*wizard, orlo::wizard::connectStep);
+    wizard->buttonClicked (&wizard->getStepButton (orlo::wizard::eraseStep));
+    ASSERT_TRUE (pausing.wait (10000));
+
+    // The toolkit ends the modal state of a window that stops showing, minimised or hidden.
+    window->setVisible (false);
+    ordo::test::runMessageLoop (300);
+    EXPECT_TRUE (launcher.isOpen());
+    EXPECT_EQ (launcher.getWizard(), wizard);
+    EXPECT_TRUE (wizard->isStepRunning());
+    EXPECT_FALSE (closed);
+
+    window->setVisible (true);
+    ordo::test::runMessageLoop (300);
+    EXPECT_TRUE (window->isCurrentlyModal()) << "shown again, the wizard blocks the editor again";
+
+    goOn.signal();
+    ASSERT_TRUE (waitForStep (*wizard));
+    EXPECT_EQ (wizard->getCurrentStep(), orlo::wizard::eraseStep) << "the step ended as it would have";
+
+    window->closeButtonPressed();
+    for (int i = 0; i < 500 && ! closed; ++i)
+        ordo::test::runMessageLoop (2);
+    EXPECT_TRUE (closed);
+    EXPECT_FALSE (launcher.isOpen());
+}

@@ -56,6 +56,8 @@ public:
     std::function<int (juce::Component&)> onChooser = [] (juce::Component&) { return 1; };
     std::function<std::optional<juce::File>()> onChooseFile = [] { return std::optional<juce::File>(); };
     std::function<void()> onMessage;
+    /** Where each file chooser was asked to start. */
+    std::vector<juce::File> fileChooserStarts;
 
     void showChooser (juce::Component& chooser, const juce::String& title, juce::Component*,
                       std::function<void (int)> done) override
@@ -85,9 +87,10 @@ public:
         done (true);
     }
 
-    void chooseFile (const juce::String& title, const juce::File&, const juce::String& pattern,
+    void chooseFile (const juce::String& title, const juce::File& start, const juce::String& pattern,
                      std::function<void (std::optional<juce::File>)> done) override
     {
+        fileChooserStarts.push_back (start);
         log->shown.add ("file|" + title + "|" + pattern);
         done (onChooseFile());
     }
@@ -140,13 +143,16 @@ public:
     { return orlo::FirmwareDownload(); };
     int fetches = 0;
 
-    juce::Result fetchFirmwareList (int productCode, juce::ValueTree& firmwares) override
+    juce::Result fetchFirmwareList (int productCode, juce::ValueTree& firmwares, orlo::TransferCancel&) override
     {
         ++fetches;
         return onFetch (productCode, firmwares);
     }
 
-    orlo::FirmwareDownload downloadFirmwareImage (const juce::ValueTree& entry) override { return onDownload (entry); }
+    orlo::FirmwareDownload downloadFirmwareImage (const juce::ValueTree& entry, orlo::TransferCancel&) override
+    {
+        return onDownload (entry);
+    }
 };
 
 } // namespace wizardtest
