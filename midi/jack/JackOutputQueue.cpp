@@ -28,25 +28,44 @@ namespace
     }
 } // namespace
 
-void JackSession::send (OutputSlot& slot, const uint8_t* data, size_t size)
+bool JackSession::send (OutputSlot& slot, const uint8_t* data, size_t size)
 {
     const std::lock_guard<std::mutex> lock (slot.producer);
     SendProgress progress { cycles.load(), nowMs() };
-    stage (slot, sendStampNow(), data, size, progress);
+    const bool staged = stage (slot, sendStampNow(), data, size, progress);
     slot.queue.publish();
+    return staged;
 }
 
-void JackSession::send (OutputSlot& slot, const juce::MidiBuffer& block)
+bool JackSession::send (OutputSlot& slot, const juce::MidiBuffer& block)
 {
     // The whole block becomes visible to the real-time thread at once, so that it goes out in
     // one period rather than split at whatever point that thread came by.
     const std::lock_guard<std::mutex> lock (slot.producer);
     SendProgress progress { cycles.load(), nowMs() };
     const SendStamp stamp = sendStampNow();
+    bool staged = true;
     for (const auto metadata : block)
-        if (! stage (slot, stamp, metadata.data, (size_t) metadata.numBytes, progress))
+        if (! (staged = stage (slot, stamp, metadata.data, (size_t) metadata.numBytes, progress)))
             break;
     slot.queue.publish();
+    return staged;
+}
+
+bool JackSession::finishSending (OutputSlot& slot)
+{
+    const std::lock_guard<std::mutex> lock (slot.producer);
+    SendProgress progress { cycles.load(), nowMs() };
+    // A held block waits for its answer, which may take longer than any stall.
+    while (! slot.queue.isEmpty() && ! slot.hold.waiting())
+    {
+        if (senderGivesUp (progress))
+            return false;
+        slot.senderWaiting = true;
+        slot.roomMade.wait (10);
+        slot.senderWaiting = false;
+    }
+    return alive.load();
 }
 
 bool JackSession::holdUntilAnswer (OutputSlot& slot, const juce::MidiBuffer& block, const InputSlot& input,
@@ -93,31 +112,42 @@ bool JackSession::fitsQueue (const OutputSlot& slot, size_t size)
     return size > 0 && size + sizeof (SendStamp) <= slot.queue.largestMessage();
 }
 
+bool JackSession::senderGivesUp (SendProgress& progress)
+{
+    if (! alive)
+        return true; // nothing will carry it any more
+
+    const auto cycle = cycles.load();
+    if (cycle == stalledAtCycle.load())
+        return true; // the server has run no period for a long time: do not hang the sender
+    if (cycle != progress.seenCycle)
+    {
+        progress.seenCycle = cycle;
+        progress.lastMs = nowMs();
+    }
+    else if (nowMs() - progress.lastMs > stallLimitMs)
+    {
+        stalledAtCycle = cycle;
+        return true;
+    }
+    return false;
+}
+
 bool JackSession::stage (OutputSlot& slot, SendStamp stamp, const uint8_t* data, size_t size, SendProgress& progress)
 {
     if (! fitsQueue (slot, size))
-        return true; // larger than any period could carry
+        return false; // larger than any period could carry
+
+    // A server known to be gone or stalled carries nothing, however much room the queue has.
+    if (! alive || cycles.load() == stalledAtCycle.load())
+        return false;
 
     while (! slot.queue.stage (reinterpret_cast<const uint8_t*> (&stamp), sizeof (stamp), data, size))
     {
         slot.queue.publish(); // what is staged has to go before there is room
 
-        if (! alive)
-            return false; // nothing will carry it any more
-
-        const auto cycle = cycles.load();
-        if (cycle == stalledAtCycle.load())
-            return false; // the server has run no period for a long time: do not hang the sender
-        if (cycle != progress.seenCycle)
-        {
-            progress.seenCycle = cycle;
-            progress.lastMs = nowMs();
-        }
-        else if (nowMs() - progress.lastMs > stallLimitMs)
-        {
-            stalledAtCycle = cycle;
+        if (senderGivesUp (progress))
             return false;
-        }
 
         slot.senderWaiting = true;
         slot.roomMade.wait (10);

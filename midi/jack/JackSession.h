@@ -58,8 +58,15 @@ public:
     using OutputSlot = JackOutputSlot;
     using InputSlot = JackInputSlot;
 
-    void send (OutputSlot& slot, const uint8_t* data, size_t size);
-    void send (OutputSlot& slot, const juce::MidiBuffer& block);
+    /**
+        Queues the message for the real-time thread; false when it will never go: the server has
+        gone or runs no periods, or no period could carry it.
+    */
+    bool send (OutputSlot& slot, const uint8_t* data, size_t size);
+    bool send (OutputSlot& slot, const juce::MidiBuffer& block);
+
+    /** Waits until the real-time thread has taken everything queued; false when it never will. */
+    bool finishSending (OutputSlot& slot);
 
     /**
         Queues the block behind a gate that the real-time thread opens when `input` receives a
@@ -85,6 +92,9 @@ private:
     };
 
     static bool fitsQueue (const OutputSlot& slot, size_t size);
+
+    /** Whether a waiting sender should give up: the server has gone, or has run no period for the stall limit. */
+    bool senderGivesUp (SendProgress& progress);
 
     /** Queues one message unpublished, waiting for room; false when it never will be sent. */
     bool stage (OutputSlot& slot, SendStamp stamp, const uint8_t* data, size_t size, SendProgress& progress);

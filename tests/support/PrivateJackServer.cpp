@@ -119,6 +119,7 @@ bool PrivateJackServer::spawn (const juce::StringArray& words, const juce::Strin
 
 PrivateJackServer::~PrivateJackServer()
 {
+    resume();
     probeClient.reset();
     if (pid > 0)
         stopProcess (pid);
@@ -130,12 +131,26 @@ void PrivateJackServer::kill()
 {
     if (pid <= 0)
         return;
+    resume();
     probeClient.reset();
     ::kill (pid, SIGTERM);
     int status = 0;
     ::waitpid (pid, &status, 0);
     pid = -1;
     running = false;
+}
+
+void PrivateJackServer::pause()
+{
+    if (pid > 0 && ! paused)
+        paused = ::kill (pid, SIGSTOP) == 0;
+}
+
+void PrivateJackServer::resume()
+{
+    if (pid > 0 && paused)
+        ::kill (pid, SIGCONT);
+    paused = false;
 }
 
 void PrivateJackServer::pointAtNoServer()
