@@ -228,11 +228,6 @@ JackClient::Cycle::Output JackClient::Cycle::output (Port* port) const noexcept
     return out;
 }
 
-bool JackClient::Cycle::isConnected (Port* port) noexcept
-{
-    return jack_port_connected (jackPort (port)) > 0;
-}
-
 uint64_t JackClient::Cycle::nowMicroseconds() noexcept
 {
     return jack_get_time();
@@ -353,6 +348,11 @@ void JackClient::disconnectAll (Port* port)
     const std::lock_guard<std::mutex> lock (native->requests);
     if (port != nullptr)
         jack_port_disconnect (native->client, jackPort (port));
+}
+
+bool JackClient::isConnected (Port* port) const
+{
+    return port != nullptr && jack_port_connected (jackPort (port)) > 0;
 }
 
 juce::StringArray JackClient::otherClientsMidiPorts (bool outputs) const

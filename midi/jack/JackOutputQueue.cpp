@@ -9,9 +9,6 @@ namespace ordo::midi
 
 namespace
 {
-    // How many periods a new output waits at most for its connection to reach the server's graph.
-    constexpr uint64_t connectionPeriodsLimit = 100;
-
     // A held block waits in its output's queue behind a gate: an entry with this stamp, whose
     // bytes say which hold it belongs to and how many messages follow it.
     constexpr JackSession::SendStamp gateStamp = ~(JackSession::SendStamp) 0;
@@ -172,12 +169,14 @@ void JackSession::emptyOutputs (JackClient::Cycle& cycle) noexcept
         // A connection takes effect at the start of a later period, and the order in which the
         // server runs the clients follows it only one period after that: until then a peer may
         // run before us and never see what we write. So the first events wait for that period.
+        // The opening thread counted the periods after it saw the connection, so the connection
+        // was in the graph of that period at the latest: the one after it is the second.
         if (! slot->connectionLive)
         {
-            if (JackClient::Cycle::isConnected (slot->port))
-                ++slot->periodsConnected;
-            slot->connectionLive =
-                slot->periodsConnected >= 2 || cycles.load() - slot->openedAtCycle.load() > connectionPeriodsLimit;
+            const auto now = cycles.load();
+            const auto connectedAt = slot->connectedAtCycle.load();
+            slot->connectionLive = (connectedAt != OutputSlot::notYet && now > connectedAt) ||
+                                   now - slot->openedAtCycle.load() > connectionPeriodsLimit;
             if (! slot->connectionLive)
                 continue;
         }

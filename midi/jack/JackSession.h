@@ -101,6 +101,8 @@ private:
 
     // How long the server may run no period at all before a waiting sender gives its message up.
     static constexpr double stallLimitMs = 2000.0;
+    // How many periods a new output waits at most for its connection to reach the server's graph.
+    static constexpr uint64_t connectionPeriodsLimit = 100;
     static double nowMs();
 
     void processCycle (JackClient::Cycle& cycle) noexcept override;
@@ -117,6 +119,13 @@ private:
     void retire (InputSlot* slot);
     void enqueueClosing (std::function<void()> job);
     void serverGone();
+
+    /**
+        Tells the real-time thread when the new output's connection is in the server's graph,
+        asked here rather than there. A library that is slow to see it leaves the output to the
+        real-time thread's own limit.
+    */
+    void watchConnection (OutputSlot& slot);
 
     /** Waits until the real-time thread has completed `count` more periods; false when it stopped running them. */
     bool waitForCycles (uint64_t count);
