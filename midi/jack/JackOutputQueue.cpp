@@ -56,8 +56,11 @@ bool JackSession::finishSending (OutputSlot& slot)
     // A held block waits for its answer, which may take longer than any stall.
     while (! slot.queue.isEmpty() && ! slot.hold.waiting())
     {
-        if (senderGivesUp (progress))
+        if (slot.givenUp || senderGivesUp (progress))
+        {
+            slot.givenUp = true;
             return false;
+        }
         slot.senderWaiting = true;
         slot.roomMade.wait (10);
         slot.senderWaiting = false;
@@ -68,7 +71,7 @@ bool JackSession::finishSending (OutputSlot& slot)
 bool JackSession::holdUntilAnswer (OutputSlot& slot, const juce::MidiBuffer& block, const InputSlot& input,
                                    AnswerTest isAnswer)
 {
-    if (isAnswer == nullptr || ! alive)
+    if (isAnswer == nullptr || ! alive || slot.givenUp)
         return false;
 
     const std::lock_guard<std::mutex> lock (slot.producer);
@@ -135,16 +138,23 @@ bool JackSession::stage (OutputSlot& slot, SendStamp stamp, const uint8_t* data,
     if (! fitsQueue (slot, size))
         return false; // larger than any period could carry
 
-    // A server known to be gone or stalled carries nothing, however much room the queue has.
-    if (! alive || cycles.load() == stalledAtCycle.load())
+    // A server known to be gone or stalled carries nothing, however much room the queue has;
+    // what it still holds would reach the far end late, after the sender was told it failed.
+    if (slot.givenUp || ! alive || cycles.load() == stalledAtCycle.load())
+    {
+        slot.givenUp = true;
         return false;
+    }
 
     while (! slot.queue.stage (reinterpret_cast<const uint8_t*> (&stamp), sizeof (stamp), data, size))
     {
         slot.queue.publish(); // what is staged has to go before there is room
 
         if (senderGivesUp (progress))
+        {
+            slot.givenUp = true;
             return false;
+        }
 
         slot.senderWaiting = true;
         slot.roomMade.wait (10);
@@ -163,6 +173,12 @@ void JackSession::emptyOutputs (JackClient::Cycle& cycle) noexcept
 
         auto out = cycle.output (slot->port);
         slot->schedule.beginPeriod (cycle.startFrame(), cycle.frameCount(), cycle.frameRate());
+        if (slot->givenUp.load())
+        {
+            while (slot->queue.nextSize() > 0)
+                slot->queue.skip();
+            continue;
+        }
         if (cycle.isLate())
             continue; // what is queued waits for a period on time
 

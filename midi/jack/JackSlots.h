@@ -34,6 +34,9 @@ struct JackOutputSlot
     std::mutex producer;
     std::atomic<bool> senderWaiting { false };
     RealtimeSignal roomMade;
+    // Set when the port has told its sender that what it holds will not go: the real-time thread
+    // drops the queue rather than send it late, and nothing more is taken.
+    std::atomic<bool> givenUp { false };
     int index = -1;
     static constexpr uint64_t notYet = ~(uint64_t) 0;
     std::atomic<uint64_t> openedAtCycle { 0 };

@@ -325,8 +325,12 @@ TEST (JackMidiBackend, WhatAStoppedServerDoesNotCarryIsNeverSeenOffAndThenRefuse
     block.addEvent (juce::MidiMessage (0x9F, 0x07, 0x08), 0);
     EXPECT_FALSE (out->sendBlockOfMessagesNow (block));
 
-    // The port's closing asks the server, which answers once it runs again.
+    // What it held is dropped, not sent late once the server runs again.
     server.resume();
+    const auto periods = peer.periods.load();
+    EXPECT_TRUE (ordo::test::waitUntil ([&] { return peer.periods.load() > periods + 20; }, serverWaitMs));
+    EXPECT_EQ (peer.received().size(), 1u);
+    EXPECT_FALSE (out->sendMessageNow (juce::MidiMessage (0x9F, 0x09, 0x0A)));
     out.reset();
 }
 

@@ -142,8 +142,20 @@ void PrivateJackServer::kill()
 
 void PrivateJackServer::pause()
 {
-    if (pid > 0 && ! paused)
-        paused = ::kill (pid, SIGSTOP) == 0;
+    if (pid <= 0 || paused)
+        return;
+    paused = ::kill (pid, SIGSTOP) == 0;
+
+    // The clients of a period under way still run it to its end, handing it on among themselves:
+    // paused once no period has ended for 100 ms.
+    int last = probe.periods.load();
+    for (int still = 0, waited = 0; still < 20 && waited < 400; ++waited)
+    {
+        std::this_thread::sleep_for (std::chrono::milliseconds (5));
+        const int now = probe.periods.load();
+        still = now == last ? still + 1 : 0;
+        last = now;
+    }
 }
 
 void PrivateJackServer::resume()

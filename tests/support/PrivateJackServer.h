@@ -31,9 +31,9 @@ public:
     void kill();
 
     /**
-        Stops the server's process (SIGSTOP), as a hung server: it runs no period and answers
-        no request, so a client's request waits until resume(). Destroying or killing the
-        server resumes it first.
+        Stops the server's process (SIGSTOP), as a hung server, and returns once the period under
+        way has ended: no period runs and no request is answered until resume(), so a client's
+        request waits until then. Destroying or killing the server resumes it first.
     */
     void pause();
     void resume();
