@@ -185,13 +185,13 @@ void JackSession::emptyOutputs (JackClient::Cycle& cycle) noexcept
         // A connection takes effect at the start of a later period, and the order in which the
         // server runs the clients follows it only one period after that: until then a peer may
         // run before us and never see what we write. So the first events wait for that period.
-        // The opening thread counted the periods after it saw the connection, so the connection
-        // was in the graph of that period at the latest: the one after it is the second.
+        // The opening thread read the period count after it saw the connection, which may be
+        // the count of the period before the first that runs with it: two periods on from it.
         if (! slot->connectionLive)
         {
             const auto now = cycles.load();
             const auto connectedAt = slot->connectedAtCycle.load();
-            slot->connectionLive = (connectedAt != OutputSlot::notYet && now > connectedAt) ||
+            slot->connectionLive = (connectedAt != OutputSlot::notYet && now >= connectedAt + 2) ||
                                    now - slot->openedAtCycle.load() > connectionPeriodsLimit;
             if (! slot->connectionLive)
                 continue;
