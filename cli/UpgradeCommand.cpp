@@ -145,7 +145,10 @@ int runUpgrade (const Arguments& args, startup::ProgramContext& context)
         handler.closeDevices();
     }
 
-    orlo::releaseUpgradeModeDevices (ports);
+    // The transfer's own failure says more than the release's that follows from it.
+    const auto released = orlo::releaseUpgradeModeDevices (ports);
+    if (result.wasOk())
+        result = released;
 
     if (result.failed())
         return fail (result.getErrorMessage());

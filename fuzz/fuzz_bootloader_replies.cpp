@@ -67,12 +67,13 @@ struct NoPorts : ordo::midi::MidiPortLayer
 struct CountingOutput : ordo::midi::MidiOutputPort
 {
     juce::String getName() const override { return "Orlo firmware upgrade"; }
-    void sendMessageNow (const juce::MidiMessage& message) override
+    bool sendMessageNow (const juce::MidiMessage& message) override
     {
         ORDO_FUZZ_CHECK (message.getRawDataSize() == 3);
         ++sent;
+        return true;
     }
-    void sendBlockOfMessagesNow (const juce::MidiBuffer&) override {}
+    bool sendBlockOfMessagesNow (const juce::MidiBuffer&) override { return true; }
     long sent = 0;
 };
 

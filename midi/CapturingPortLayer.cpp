@@ -56,18 +56,21 @@ namespace
 
         juce::String getName() const override { return inner->getName(); }
 
-        void sendMessageNow (const juce::MidiMessage& message) override
+        // Recorded as the program sent it, before the answer it may bring can be recorded.
+        bool sendMessageNow (const juce::MidiMessage& message) override
         {
             recorder->record (true, inner->getName(), message);
-            inner->sendMessageNow (message);
+            return inner->sendMessageNow (message);
         }
 
-        void sendBlockOfMessagesNow (const juce::MidiBuffer& buffer) override
+        bool sendBlockOfMessagesNow (const juce::MidiBuffer& buffer) override
         {
             for (const auto metadata : buffer)
                 recorder->record (true, inner->getName(), metadata.getMessage());
-            inner->sendBlockOfMessagesNow (buffer);
+            return inner->sendBlockOfMessagesNow (buffer);
         }
+
+        bool finishSending() override { return inner->finishSending(); }
 
     private:
         std::unique_ptr<MidiOutputPort> inner;

@@ -86,10 +86,17 @@ namespace
         }
 
         juce::String getName() const override { return name; }
-        void sendMessageNow (const juce::MidiMessage& message) override { output->sendMessageNow (message); }
-        void sendBlockOfMessagesNow (const juce::MidiBuffer& buffer) override
+        // JUCE's outputs keep to themselves whether the system took a message.
+        bool sendMessageNow (const juce::MidiMessage& message) override
+        {
+            output->sendMessageNow (message);
+            return true;
+        }
+
+        bool sendBlockOfMessagesNow (const juce::MidiBuffer& buffer) override
         {
             output->sendBlockOfMessagesNow (buffer);
+            return true;
         }
 
     private:

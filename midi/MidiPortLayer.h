@@ -37,8 +37,21 @@ class MidiOutputPort
 public:
     virtual ~MidiOutputPort() = default;
     virtual juce::String getName() const = 0;
-    virtual void sendMessageNow (const juce::MidiMessage& message) = 0;
-    virtual void sendBlockOfMessagesNow (const juce::MidiBuffer& buffer) = 0;
+
+    /**
+        Sends at once. False when the port did not take the message (or, for a block, some of
+        it): its MIDI system has gone or stopped, or the device behind it has. A port that cannot
+        tell says true.
+    */
+    virtual bool sendMessageNow (const juce::MidiMessage& message) = 0;
+    virtual bool sendBlockOfMessagesNow (const juce::MidiBuffer& buffer) = 0;
+
+    /**
+        Waits until what was sent so far has left for the device; false when some of it never
+        will. A port that hands each message to the system within the send returns at once.
+        Not for a port that holds a block: what is held waits for its answer.
+    */
+    virtual bool finishSending() { return true; }
 
     /**
         Holds the block back until `input`, an open port of the same layer, receives a message

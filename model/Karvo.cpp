@@ -265,24 +265,33 @@ juce::Result Karvo::sendMapping (const juce::String& name)
     if (output == nullptr)
         return juce::Result::fail (name + ": could not open device");
 
+    // A port that did not take the whole mapping leaves the keyboard with part of it or none:
+    // the port could not be used after all, and the keyboard is not up to date.
+    const auto notTaken = juce::Result::fail (name + ": could not open device");
     auto& pause = impl->pause;
     juce::MidiBuffer buffer;
     for (const auto& step : mappingTransmission (impl->block, impl->pid, getCurrentMode()))
     {
+        bool taken = false;
         if (step.send == TransmissionStep::Send::asBlock)
         {
             buffer.addEvent (step.message, 0);
-            output->sendBlockOfMessagesNow (buffer);
+            taken = output->sendBlockOfMessagesNow (buffer);
             buffer.clear();
         }
         else
         {
-            output->sendMessageNow (step.message);
+            taken = output->sendMessageNow (step.message);
         }
+        if (! taken)
+            return notTaken;
 
         if (step.pauseAfterMs > 0)
             pause.sleepMilliseconds (step.pauseAfterMs);
     }
+    if (! output->finishSending())
+        return notTaken;
+
     impl->marks.sent (impl->currentMap);
     return juce::Result::ok();
 }

@@ -66,7 +66,11 @@ public:
     juce::Result loadMapping (const juce::File& file);
     juce::Result saveMapping (const juce::File& file);
 
-    /** Sends the current mapping to the output of this name, looked up and opened now. */
+    /**
+        Sends the current mapping to the output of this name, looked up and opened now. It
+        succeeds, and the keyboard counts as up to date, only when the port took every message
+        and saw them all off; it stops at the first the port refuses.
+    */
     juce::Result sendMapping (const juce::String& portName);
 
     /**

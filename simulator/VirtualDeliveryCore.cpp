@@ -96,14 +96,17 @@ VirtualDeliveryCore::ControllerSlot* VirtualDeliveryCore::slotFor (const Virtual
     return slot;
 }
 
-void VirtualDeliveryCore::sendFromHost (const VirtualPortEntry& port, const juce::MidiMessage& message)
+bool VirtualDeliveryCore::sendFromHost (const VirtualPortEntry& port, const juce::MidiMessage& message)
 {
+    if (! port.isController())
+        return true;
+
     bool portsChanged = false;
     {
         const std::lock_guard<std::mutex> lock (mutex);
         auto* slot = slotFor (port);
         if (slot == nullptr || slot->unplugPending)
-            return;
+            return false;
 
         auto answeringPort = slot->controller.getCurrentPortName();
         for (auto& output : slot->controller.feed (message))
@@ -123,6 +126,7 @@ void VirtualDeliveryCore::sendFromHost (const VirtualPortEntry& port, const juce
     wake.notify_all();
     if (portsChanged)
         notifyPortListChanged();
+    return true;
 }
 
 std::shared_ptr<VirtualInputRecord> VirtualDeliveryCore::registerInput (const VirtualPortEntry& port,

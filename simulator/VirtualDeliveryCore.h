@@ -56,8 +56,12 @@ public:
     /** The first port of the current list that bears this name, if there is one. */
     std::optional<VirtualPortEntry> portNamed (const juce::String& name);
 
-    /** A message from the host on this port; it reaches the controller only while the port is current. */
-    void sendFromHost (const VirtualPortEntry& port, const juce::MidiMessage& message);
+    /**
+        A message from the host on this port; it reaches the controller only while the port is
+        current. False when it did not: the port has vanished, or its controller is leaving. A
+        plain port takes everything, as a device nobody watches would.
+    */
+    bool sendFromHost (const VirtualPortEntry& port, const juce::MidiMessage& message);
 
     std::shared_ptr<VirtualInputRecord> registerInput (const VirtualPortEntry& port, MidiInputCallback& callback);
 

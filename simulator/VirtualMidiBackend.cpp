@@ -20,12 +20,14 @@ namespace
         }
 
         juce::String getName() const override { return port.name; }
-        void sendMessageNow (const juce::MidiMessage& message) override { core->sendFromHost (port, message); }
+        bool sendMessageNow (const juce::MidiMessage& message) override { return core->sendFromHost (port, message); }
 
-        void sendBlockOfMessagesNow (const juce::MidiBuffer& buffer) override
+        bool sendBlockOfMessagesNow (const juce::MidiBuffer& buffer) override
         {
+            bool all = true;
             for (const auto metadata : buffer)
-                core->sendFromHost (port, metadata.getMessage());
+                all = core->sendFromHost (port, metadata.getMessage()) && all;
+            return all;
         }
 
     private:

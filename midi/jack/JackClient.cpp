@@ -140,14 +140,30 @@ struct JackClient::Native
     std::mutex requests;
     Listeners listeners;
     std::atomic<bool> serverGone { false };
-    std::atomic<bool> detached { false }; // its owner has gone: no more calls to the listeners
-    jack_time_t previousCall = 0;         // the real-time thread's, as is the count below
+    // Its owner has gone: no more calls to the listeners. Set under `notifying`, and only once no
+    // process call is inside one (`processing`), so that none runs after the owner has gone.
+    std::atomic<bool> detached { false };
+    std::mutex notifying;              // held by JACK's notification thread while it calls a listener
+    std::atomic<int> processing { 0 }; // process calls under way; the real-time thread takes no lock
+    jack_time_t previousCall = 0;      // the real-time thread's, as is the count below
     int latePeriodsInARow = 0;
     static constexpr int maxLatePeriodsInARow = 32;
+
+    /** Once this returns no listener runs, nor ever will. */
+    void detach()
+    {
+        {
+            const std::lock_guard<std::mutex> lock (notifying);
+            detached = true;
+        }
+        while (processing.load() != 0)
+            std::this_thread::yield();
+    }
 
     static int process (jack_nframes_t frames, void* arg)
     {
         auto* self = static_cast<Native*> (arg);
+        const ProcessCall call (*self);
         const auto rate = (double) jack_get_sample_rate (self->client);
         const auto now = jack_get_time();
         const bool afterStall =
@@ -163,9 +179,24 @@ struct JackClient::Native
         return 0;
     }
 
+    /** Counts a process call as under way before it looks at `detached`. */
+    struct ProcessCall
+    {
+        explicit ProcessCall (Native& n)
+            : native (n)
+        {
+            native.processing.fetch_add (1);
+        }
+        ~ProcessCall() { native.processing.fetch_sub (1); }
+        ProcessCall (const ProcessCall&) = delete;
+        ProcessCall& operator= (const ProcessCall&) = delete;
+        Native& native;
+    };
+
     static void portRegistration (jack_port_id_t, int, void* arg)
     {
         auto* self = static_cast<Native*> (arg);
+        const std::lock_guard<std::mutex> lock (self->notifying);
         if (! self->detached && self->listeners.portsRegisteredOrGone)
             self->listeners.portsRegisteredOrGone();
     }
@@ -174,6 +205,7 @@ struct JackClient::Native
     {
         auto* self = static_cast<Native*> (arg);
         self->serverGone = true;
+        const std::lock_guard<std::mutex> lock (self->notifying);
         if (! self->detached && self->listeners.serverGone)
             self->listeners.serverGone();
     }
@@ -226,11 +258,6 @@ JackClient::Cycle::Output JackClient::Cycle::output (Port* port) const noexcept
     if (out.buffer != nullptr)
         jack_midi_clear_buffer (out.buffer);
     return out;
-}
-
-bool JackClient::Cycle::isConnected (Port* port) noexcept
-{
-    return jack_port_connected (jackPort (port)) > 0;
 }
 
 uint64_t JackClient::Cycle::nowMicroseconds() noexcept
@@ -297,17 +324,20 @@ JackClient::~JackClient()
 {
     if (! native->serverGone)
     {
+        // Its threads end inside the call: no callback of it runs afterwards.
         jack_client_close (native->client);
         return;
     }
 
     // JACK's library crashes when a client whose server has gone is closed (seen with 1.9.21),
     // so such a client is left as it is: a few hundred bytes, once per server that goes away.
+    // Its library threads may live on and call back until the process ends, during exit too:
+    // what they are handed is never freed, not even when the statics are destroyed.
+    native->detach();
     static std::mutex mutex;
-    static std::vector<std::unique_ptr<Native>> abandoned;
+    static auto* abandoned = new std::vector<std::unique_ptr<Native>>();
     const std::lock_guard<std::mutex> lock (mutex);
-    native->detached = true;
-    abandoned.push_back (std::move (native));
+    abandoned->push_back (std::move (native));
 }
 
 bool JackClient::activate()
@@ -353,6 +383,11 @@ void JackClient::disconnectAll (Port* port)
     const std::lock_guard<std::mutex> lock (native->requests);
     if (port != nullptr)
         jack_port_disconnect (native->client, jackPort (port));
+}
+
+bool JackClient::isConnected (Port* port) const
+{
+    return port != nullptr && jack_port_connected (jackPort (port)) > 0;
 }
 
 juce::StringArray JackClient::otherClientsMidiPorts (bool outputs) const

@@ -63,9 +63,6 @@ public:
         Input input (Port* port) const noexcept;
         Output output (Port* port) const noexcept;
 
-        /** Whether a connection of the port is in the graph the server runs this period. */
-        static bool isConnected (Port* port) noexcept;
-
         /** JACK's clock, in microseconds, read at the call. */
         static uint64_t nowMicroseconds() noexcept;
 
@@ -148,6 +145,12 @@ public:
 
     bool connect (const juce::String& source, const juce::String& destination);
     void disconnectAll (Port* port);
+
+    /**
+        Whether a connection of the port is in the graph the server runs. Never from the
+        real-time thread: PipeWire's JACK library takes a lock to answer.
+    */
+    bool isConnected (Port* port) const;
 
     /** Full names of the MIDI ports of every other client, their outputs or their inputs, in the server's order. */
     juce::StringArray otherClientsMidiPorts (bool outputs) const;

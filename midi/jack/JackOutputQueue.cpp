@@ -9,9 +9,6 @@ namespace ordo::midi
 
 namespace
 {
-    // How many periods a new output waits at most for its connection to reach the server's graph.
-    constexpr uint64_t connectionPeriodsLimit = 100;
-
     // A held block waits in its output's queue behind a gate: an entry with this stamp, whose
     // bytes say which hold it belongs to and how many messages follow it.
     constexpr JackSession::SendStamp gateStamp = ~(JackSession::SendStamp) 0;
@@ -28,31 +25,53 @@ namespace
     }
 } // namespace
 
-void JackSession::send (OutputSlot& slot, const uint8_t* data, size_t size)
+bool JackSession::send (OutputSlot& slot, const uint8_t* data, size_t size)
 {
     const std::lock_guard<std::mutex> lock (slot.producer);
     SendProgress progress { cycles.load(), nowMs() };
-    stage (slot, sendStampNow(), data, size, progress);
+    const bool staged = stage (slot, sendStampNow(), data, size, progress);
     slot.queue.publish();
+    return staged;
 }
 
-void JackSession::send (OutputSlot& slot, const juce::MidiBuffer& block)
+bool JackSession::send (OutputSlot& slot, const juce::MidiBuffer& block)
 {
     // The whole block becomes visible to the real-time thread at once, so that it goes out in
     // one period rather than split at whatever point that thread came by.
     const std::lock_guard<std::mutex> lock (slot.producer);
     SendProgress progress { cycles.load(), nowMs() };
     const SendStamp stamp = sendStampNow();
+    bool staged = true;
     for (const auto metadata : block)
-        if (! stage (slot, stamp, metadata.data, (size_t) metadata.numBytes, progress))
+        if (! (staged = stage (slot, stamp, metadata.data, (size_t) metadata.numBytes, progress)))
             break;
     slot.queue.publish();
+    return staged;
+}
+
+bool JackSession::finishSending (OutputSlot& slot)
+{
+    const std::lock_guard<std::mutex> lock (slot.producer);
+    SendProgress progress { cycles.load(), nowMs() };
+    // A held block waits for its answer, which may take longer than any stall.
+    while (! slot.queue.isEmpty() && ! slot.hold.waiting())
+    {
+        if (slot.givenUp || senderGivesUp (progress))
+        {
+            slot.givenUp = true;
+            return false;
+        }
+        slot.senderWaiting = true;
+        slot.roomMade.wait (10);
+        slot.senderWaiting = false;
+    }
+    return alive.load();
 }
 
 bool JackSession::holdUntilAnswer (OutputSlot& slot, const juce::MidiBuffer& block, const InputSlot& input,
                                    AnswerTest isAnswer)
 {
-    if (isAnswer == nullptr || ! alive)
+    if (isAnswer == nullptr || ! alive || slot.givenUp)
         return false;
 
     const std::lock_guard<std::mutex> lock (slot.producer);
@@ -93,29 +112,47 @@ bool JackSession::fitsQueue (const OutputSlot& slot, size_t size)
     return size > 0 && size + sizeof (SendStamp) <= slot.queue.largestMessage();
 }
 
+bool JackSession::senderGivesUp (SendProgress& progress)
+{
+    if (! alive)
+        return true; // nothing will carry it any more
+
+    const auto cycle = cycles.load();
+    if (cycle == stalledAtCycle.load())
+        return true; // the server has run no period for a long time: do not hang the sender
+    if (cycle != progress.seenCycle)
+    {
+        progress.seenCycle = cycle;
+        progress.lastMs = nowMs();
+    }
+    else if (nowMs() - progress.lastMs > stallLimitMs)
+    {
+        stalledAtCycle = cycle;
+        return true;
+    }
+    return false;
+}
+
 bool JackSession::stage (OutputSlot& slot, SendStamp stamp, const uint8_t* data, size_t size, SendProgress& progress)
 {
     if (! fitsQueue (slot, size))
-        return true; // larger than any period could carry
+        return false; // larger than any period could carry
+
+    // A server known to be gone or stalled carries nothing, however much room the queue has;
+    // what it still holds would reach the far end late, after the sender was told it failed.
+    if (slot.givenUp || ! alive || cycles.load() == stalledAtCycle.load())
+    {
+        slot.givenUp = true;
+        return false;
+    }
 
     while (! slot.queue.stage (reinterpret_cast<const uint8_t*> (&stamp), sizeof (stamp), data, size))
     {
         slot.queue.publish(); // what is staged has to go before there is room
 
-        if (! alive)
-            return false; // nothing will carry it any more
-
-        const auto cycle = cycles.load();
-        if (cycle == stalledAtCycle.load())
-            return false; // the server has run no period for a long time: do not hang the sender
-        if (cycle != progress.seenCycle)
+        if (senderGivesUp (progress))
         {
-            progress.seenCycle = cycle;
-            progress.lastMs = nowMs();
-        }
-        else if (nowMs() - progress.lastMs > stallLimitMs)
-        {
-            stalledAtCycle = cycle;
+            slot.givenUp = true;
             return false;
         }
 
@@ -136,18 +173,26 @@ void JackSession::emptyOutputs (JackClient::Cycle& cycle) noexcept
 
         auto out = cycle.output (slot->port);
         slot->schedule.beginPeriod (cycle.startFrame(), cycle.frameCount(), cycle.frameRate());
+        if (slot->givenUp.load())
+        {
+            while (slot->queue.nextSize() > 0)
+                slot->queue.skip();
+            continue;
+        }
         if (cycle.isLate())
             continue; // what is queued waits for a period on time
 
         // A connection takes effect at the start of a later period, and the order in which the
         // server runs the clients follows it only one period after that: until then a peer may
         // run before us and never see what we write. So the first events wait for that period.
+        // The opening thread read the period count after it saw the connection, which may be
+        // the count of the period before the first that runs with it: two periods on from it.
         if (! slot->connectionLive)
         {
-            if (JackClient::Cycle::isConnected (slot->port))
-                ++slot->periodsConnected;
-            slot->connectionLive =
-                slot->periodsConnected >= 2 || cycles.load() - slot->openedAtCycle.load() > connectionPeriodsLimit;
+            const auto now = cycles.load();
+            const auto connectedAt = slot->connectedAtCycle.load();
+            slot->connectionLive = (connectedAt != OutputSlot::notYet && now >= connectedAt + 2) ||
+                                   now - slot->openedAtCycle.load() > connectionPeriodsLimit;
             if (! slot->connectionLive)
                 continue;
         }

@@ -53,6 +53,7 @@ std::unique_ptr<MidiOutputPort> JackSession::openOutput (const std::shared_ptr<J
         self.closeOutput (slot);
         return nullptr;
     }
+    self.watchConnection (*slot);
     return std::make_unique<JackOutput> (session, slot);
 }
 

@@ -20,12 +20,13 @@ public:
 
     juce::String getName() const override;
 
-    void sendMessageNow (const juce::MidiMessage& message) override
+    bool sendMessageNow (const juce::MidiMessage& message) override
     {
-        session->send (*slot, message.getRawData(), (size_t) message.getRawDataSize());
+        return session->send (*slot, message.getRawData(), (size_t) message.getRawDataSize());
     }
 
-    void sendBlockOfMessagesNow (const juce::MidiBuffer& buffer) override { session->send (*slot, buffer); }
+    bool sendBlockOfMessagesNow (const juce::MidiBuffer& buffer) override { return session->send (*slot, buffer); }
+    bool finishSending() override { return session->finishSending (*slot); }
 
     bool holdUntilAnswer (const juce::MidiBuffer& block, MidiInputPort& input, AnswerTest isAnswer) override;
     void releaseHeld() override { session->releaseHeld (*slot); }

@@ -140,6 +140,20 @@ bool JackSession::waitForCycles (uint64_t count)
     return true;
 }
 
+void JackSession::watchConnection (OutputSlot& slot)
+{
+    SendProgress progress { cycles.load(), nowMs() };
+    while (cycles.load() - slot.openedAtCycle.load() <= connectionPeriodsLimit && ! senderGivesUp (progress))
+    {
+        if (client->isConnected (slot.port))
+        {
+            slot.connectedAtCycle = cycles.load();
+            return;
+        }
+        std::this_thread::sleep_for (std::chrono::microseconds (500));
+    }
+}
+
 void JackSession::watchServer()
 {
     const auto now = nowMs();

@@ -58,8 +58,15 @@ public:
     using OutputSlot = JackOutputSlot;
     using InputSlot = JackInputSlot;
 
-    void send (OutputSlot& slot, const uint8_t* data, size_t size);
-    void send (OutputSlot& slot, const juce::MidiBuffer& block);
+    /**
+        Queues the message for the real-time thread; false when it will never go: the server has
+        gone or runs no periods, or no period could carry it.
+    */
+    bool send (OutputSlot& slot, const uint8_t* data, size_t size);
+    bool send (OutputSlot& slot, const juce::MidiBuffer& block);
+
+    /** Waits until the real-time thread has taken everything queued; false when it never will. */
+    bool finishSending (OutputSlot& slot);
 
     /**
         Queues the block behind a gate that the real-time thread opens when `input` receives a
@@ -86,11 +93,16 @@ private:
 
     static bool fitsQueue (const OutputSlot& slot, size_t size);
 
+    /** Whether a waiting sender should give up: the server has gone, or has run no period for the stall limit. */
+    bool senderGivesUp (SendProgress& progress);
+
     /** Queues one message unpublished, waiting for room; false when it never will be sent. */
     bool stage (OutputSlot& slot, SendStamp stamp, const uint8_t* data, size_t size, SendProgress& progress);
 
     // How long the server may run no period at all before a waiting sender gives its message up.
     static constexpr double stallLimitMs = 2000.0;
+    // How many periods a new output waits at most for its connection to reach the server's graph.
+    static constexpr uint64_t connectionPeriodsLimit = 100;
     static double nowMs();
 
     void processCycle (JackClient::Cycle& cycle) noexcept override;
@@ -107,6 +119,13 @@ private:
     void retire (InputSlot* slot);
     void enqueueClosing (std::function<void()> job);
     void serverGone();
+
+    /**
+        Tells the real-time thread when the new output's connection is in the server's graph,
+        asked here rather than there. A library that is slow to see it leaves the output to the
+        real-time thread's own limit.
+    */
+    void watchConnection (OutputSlot& slot);
 
     /** Waits until the real-time thread has completed `count` more periods; false when it stopped running them. */
     bool waitForCycles (uint64_t count);

@@ -34,11 +34,16 @@ struct JackOutputSlot
     std::mutex producer;
     std::atomic<bool> senderWaiting { false };
     RealtimeSignal roomMade;
+    // Set when the port has told its sender that what it holds will not go: the real-time thread
+    // drops the queue rather than send it late, and nothing more is taken.
+    std::atomic<bool> givenUp { false };
     int index = -1;
+    static constexpr uint64_t notYet = ~(uint64_t) 0;
     std::atomic<uint64_t> openedAtCycle { 0 };
-    // The real-time thread's: periods seen with the connection in the graph, whether events may
-    // go, and where they go.
-    int periodsConnected = 0;
+    // The period count at which the opening thread found the connection in the graph: asking
+    // takes a lock on some servers, so the real-time thread never asks itself.
+    std::atomic<uint64_t> connectedAtCycle { notYet };
+    // The real-time thread's: whether events may go, and where they go.
     bool connectionLive = false;
     OutputScheduler schedule;
 

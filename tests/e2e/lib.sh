@@ -5,6 +5,7 @@
 
 set -euo pipefail
 source "$(cd "$(dirname "${BASH_SOURCE[0]}")/../support" && pwd)/wait_json.sh"
+source "$(cd "$(dirname "${BASH_SOURCE[0]}")/../support" && pwd)/sanitizer_reports.sh"
 
 E2E_BUILD_DIR="${ORDO_BUILD_DIR:?ORDO_BUILD_DIR must name the build folder}"
 E2E_APP="$E2E_BUILD_DIR/vint-ordo"
@@ -19,13 +20,14 @@ e2e_fail() { echo "FAIL: $*" >&2; exit 1; }
 e2e_log() { echo "-- $*" >&2; }
 
 # e2e_cleanup [STATUS]: the exit trap; ends the script with STATUS (default: the status it was
-# ending with), or 1 when the program printed X errors.
+# ending with), or 1 when the program printed X errors or any program a sanitizer's report.
 e2e_cleanup()
 {
     local status=${1:-$?}
     e2e_stop
     if [ -n "$E2E_TMP" ]; then
         e2e_check_x_errors || status=1
+        ordo_check_sanitizer_reports "$E2E_TMP" || status=1
         rm -rf "$E2E_TMP"
     fi
     exit "$status"

@@ -100,6 +100,28 @@ TEST_F (EditorHistory, UndoAndRedoKeysTakeTheEditBackAndForthAndSendDataFollows)
     EXPECT_FALSE (panel->keyPressed (juce::KeyPress ('q', juce::ModifierKeys::commandModifier, 0)));
 }
 
+TEST_F (EditorHistory, SendDataToAPortThatRefusesShowsTheFailureAndKeepsTheKeyboardMark)
+{
+    click (*panel, panel->getSurface().getControl (MixerSection::pitchWheel));
+    click (*panel, panel->getSendButton());
+    ASSERT_EQ (script.warnings, juce::StringArray ("Send Mapping: Done!"));
+    ASSERT_EQ (marks(), "File: not saved\nKeyboard: up to date");
+    choose (panel->getChannelBox(), 3);
+
+    // The MIDI system goes away partway through the next transmission, then from the start.
+    ports->refusal->ports.add (keyboard);
+    for (int taken : { 5, 0 })
+    {
+        SCOPED_TRACE (taken);
+        ports->refusal->taken = taken;
+        script.warnings.clear();
+        click (*panel, panel->getSendButton());
+        EXPECT_EQ (script.warnings,
+                   juce::StringArray ("Send Mapping: " + juce::String (keyboard) + ": could not open device"));
+        EXPECT_EQ (marks(), "File: not saved\nKeyboard: unsent changes");
+    }
+}
+
 TEST_F (EditorHistory, SaveAddsOrdoToANameWithoutOneAndTheMarksFollowFiles)
 {
     script.fileToSave = settingsDir.getChildFile ("studio");

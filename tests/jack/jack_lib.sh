@@ -14,6 +14,7 @@ set -euo pipefail
 JACK_SUPPORT="$(cd "$(dirname "${BASH_SOURCE[0]}")/../support" && pwd)"
 source "$JACK_SUPPORT/wait_json.sh"
 source "$JACK_SUPPORT/private_servers.sh"
+source "$JACK_SUPPORT/sanitizer_reports.sh"
 
 JACK_SERVER_KIND="${ORDO_JACK_SERVER:-jack}"
 if [ "$JACK_SERVER_KIND" = pipewire ] && [ -z "${ORDO_UNDER_PW_JACK:-}" ]; then
@@ -46,12 +47,20 @@ jack_fail()
 }
 jack_log() { echo "-- $*" >&2; }
 
+# The exit trap, or part of one. A program's sanitizer report fails the script whatever its
+# status. It returns the status it was called with: a windowed test's trap goes on to lib.sh's,
+# which ends the script with the status it finds (and looks at the same folder for reports).
 jack_cleanup()
 {
+    local status=$?
     sim_stop_quietly
     stop_private_servers
-    [ -n "$JACK_TMP" ] && rm -rf "$JACK_TMP"
-    return 0
+    if [ -n "$JACK_TMP" ]; then
+        ordo_check_sanitizer_reports "$JACK_TMP" || status=1
+        rm -rf "$JACK_TMP"
+        [ "$status" -eq 0 ] || exit "$status"
+    fi
+    return "$status"
 }
 
 jack_server_answers() { jack_lsp >/dev/null 2>&1; }

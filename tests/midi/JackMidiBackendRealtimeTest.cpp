@@ -1,5 +1,6 @@
 // The JACK backend's process callback, which runs on the server's real-time thread, over a
-// server of the test's own: it must neither allocate nor take a lock, whatever it carries.
+// server of the test's own: it must neither allocate nor take a lock, whatever it carries, on any
+// server: not even one inside a JACK function it calls.
 
 #include "midi/jack/JackMidiBackend.h"
 #include "support/JackPeer.h"
@@ -8,8 +9,6 @@
 #include "support/WaitUntil.h"
 
 #include <gtest/gtest.h>
-
-#include <iostream>
 
 using namespace ordo;
 using Bytes = std::vector<uint8_t>;
@@ -75,17 +74,15 @@ TEST (JackMidiBackend, TheProcessCallbackNeitherAllocatesNorTakesALockWhileItCar
     EXPECT_TRUE (ordo::test::waitUntil ([&] { return counter.messages.load() >= (size_t) count + 1; }, realtimeWaitMs));
 
     EXPECT_GT (rules.callbacks(), 0u);
-    // PipeWire's JACK library locks inside jack_port_connected, which a new output asks until its
-    // connection is live: that is the library's, not ours, so it is shown rather than failed.
-    if (rules.locksInsideTheJackLibrary() > 0)
-        std::cout << "note: the JACK library took " << rules.locksInsideTheJackLibrary()
-                  << " locks inside its own functions\n";
     EXPECT_EQ (rules.allocations(), 0u);
     EXPECT_EQ (rules.locks(), 0u);
+    // Nor one inside a JACK function it calls: PipeWire's library locks in some (jack_port_connected).
+    EXPECT_EQ (rules.locksInsideTheJackLibrary(), 0u);
 
     // Closing ports runs the callback through their last periods as well.
     out.reset();
     in.reset();
     EXPECT_EQ (rules.allocations(), 0u);
     EXPECT_EQ (rules.locks(), 0u);
+    EXPECT_EQ (rules.locksInsideTheJackLibrary(), 0u);
 }

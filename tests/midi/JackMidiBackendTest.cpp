@@ -287,11 +287,51 @@ TEST (JackMidiBackend, AServerThatGoesAwayMidTransferNeverHangsTheSender)
 
     // The sender finishes promptly: its messages go nowhere, but it never waits for a server that is gone.
     ASSERT_EQ (sender.wait_for (std::chrono::seconds (20)), std::future_status::ready);
+    // And it is told so: nothing is taken any more, and what was queued never leaves.
+    EXPECT_FALSE (out->sendMessageNow (juce::MidiMessage (0x9F, 0x01, 0x00)));
+    juce::MidiBuffer block;
+    block.addEvent (juce::MidiMessage (0x9F, 0x02, 0x00), 0);
+    EXPECT_FALSE (out->sendBlockOfMessagesNow (block));
+    EXPECT_FALSE (out->finishSending());
     EXPECT_TRUE (ordo::test::waitUntil ([&] { return changes > changesBefore; }, serverWaitMs));
     EXPECT_EQ (backend.checkAvailable().getErrorMessage(), "the JACK server is not running");
     EXPECT_TRUE (backend.getOutputNames().isEmpty());
     out.reset();
     peer.reset();
+}
+
+TEST (JackMidiBackend, WhatAStoppedServerDoesNotCarryIsNeverSeenOffAndThenRefused)
+{
+    test::PrivateJackServer server;
+    ASSERT_TRUE (server.isRunning());
+    midi::JackMidiBackend backend;
+    test::JackPeer peer ("Receiver");
+    ASSERT_TRUE (peer.isOpen()) << peer.error;
+    auto out = backend.openOutput ("Receiver:in");
+    ASSERT_NE (out, nullptr);
+
+    EXPECT_TRUE (out->sendMessageNow (juce::MidiMessage (0x9F, 0x01, 0x02)));
+    EXPECT_TRUE (out->finishSending());
+    EXPECT_EQ (peer.waitForMessages (1, serverWaitMs), (std::vector<Bytes> { { 0x9F, 0x01, 0x02 } }));
+
+    // A server that runs no period (here stopped; a hung one looks the same) carries nothing.
+    server.pause();
+    out->sendMessageNow (juce::MidiMessage (0x9F, 0x03, 0x04)); // the stall is not known yet
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_FALSE (out->finishSending());
+    EXPECT_LT (std::chrono::steady_clock::now() - started, std::chrono::seconds (20));
+    EXPECT_FALSE (out->sendMessageNow (juce::MidiMessage (0x9F, 0x05, 0x06)));
+    juce::MidiBuffer block;
+    block.addEvent (juce::MidiMessage (0x9F, 0x07, 0x08), 0);
+    EXPECT_FALSE (out->sendBlockOfMessagesNow (block));
+
+    // What it held is dropped, not sent late once the server runs again.
+    server.resume();
+    const auto periods = peer.periods.load();
+    EXPECT_TRUE (ordo::test::waitUntil ([&] { return peer.periods.load() > periods + 20; }, serverWaitMs));
+    EXPECT_EQ (peer.received().size(), 1u);
+    EXPECT_FALSE (out->sendMessageNow (juce::MidiMessage (0x9F, 0x09, 0x0A)));
+    out.reset();
 }
 
 TEST (JackMidiBackend, AHeldBlockLeavesInThePeriodItsAnswerArrivesWithNoThreadOfOursInvolved)

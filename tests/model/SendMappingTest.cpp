@@ -209,3 +209,49 @@ TEST_F (SendMapping, SendsTheEditedBlock)
     EXPECT_EQ (messages[3 + 28], "9F 0B 02");
     EXPECT_EQ (modeSelect(), "F0 1D 03 01 0D 00 07 7F F7");
 }
+
+TEST_F (SendMapping, APortThatDoesNotTakeTheWholeMappingFailsAndLeavesTheKeyboardNotSent)
+{
+    struct Case
+    {
+        const char* what;
+        int takenBeforeRefusing; // -1: every message taken, but never seen off
+        size_t sent;
+    };
+    // The first refusal ends the transmission: the rest would reach the keyboard as a broken one.
+    const Case cases[] = {
+        { "refused from the start", 0, 0 },
+        { "refused after the mode-select message", 2, 2 },
+        { "refused at the closing message", 41, 41 },
+        { "taken but never seen off", -1, 42 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        auto layer = std::make_unique<ordo::test::FakePortLayer> (juce::StringArray {}, juce::StringArray { device });
+        if (c.takenBeforeRefusing >= 0)
+        {
+            layer->refusal->ports.add (device);
+            layer->refusal->taken = c.takenBeforeRefusing;
+        }
+        else
+        {
+            layer->refusal->stuck.add (device);
+        }
+        auto sent = layer->sent;
+        usePorts (std::move (layer));
+
+        auto& k = link();
+        k.setOutputDeviceName (device);
+        EXPECT_EQ (k.sendMapping (k.getOutputDeviceName()).getErrorMessage(),
+                   juce::String (device) + ": could not open device");
+        EXPECT_EQ (sent->size(), c.sent);
+        EXPECT_EQ (k.keyboardMark(), EditMarks::Mark::none);
+    }
+
+    // The same port taking everything again: sent, and the keyboard up to date.
+    usePorts (std::make_unique<ordo::test::FakePortLayer> (juce::StringArray {}, juce::StringArray { device }));
+    ASSERT_TRUE (link().sendMapping (device).wasOk());
+    EXPECT_EQ (link().keyboardMark(), EditMarks::Mark::same);
+}

@@ -14,7 +14,8 @@ namespace ordo::test
 /**
     Ports with fixed names and no device behind them. What is sent to an output is kept, in
     order, with the port's name; a started input gets what the test hands to deliver(). Names listed in
-    `unopenable` refuse to open.
+    `unopenable` refuse to open; the outputs named in `refusal` open and then refuse messages, as
+    a port whose MIDI system went away does.
 */
 class FakePortLayer : public midi::MidiPortLayer
 {
@@ -23,6 +24,13 @@ public:
     {
         juce::String port;
         juce::MidiMessage message;
+    };
+
+    struct Refusal
+    {
+        juce::StringArray ports; // refuse every message after the first `taken` sent to any of them
+        int taken = 0;
+        juce::StringArray stuck; // take every message, but never see them off (finishSending)
     };
 
     FakePortLayer (juce::StringArray inputNames, juce::StringArray outputNames)
@@ -44,7 +52,7 @@ public:
     {
         if (! outputs.contains (name) || unopenable.contains (name))
             return nullptr;
-        return std::make_unique<Output> (name, sent);
+        return std::make_unique<Output> (name, sent, refusal);
     }
 
     std::unique_ptr<midi::MidiInputPort> openInput (const juce::String& name,
@@ -98,6 +106,7 @@ public:
     juce::Result availability = juce::Result::ok(); // a failure stands for a missing MIDI system
     std::function<void()> portListChanged;
     std::shared_ptr<std::vector<Sent>> sent = std::make_shared<std::vector<Sent>>();
+    std::shared_ptr<Refusal> refusal = std::make_shared<Refusal>();
 
 private:
     using Listeners = std::vector<std::pair<juce::String, midi::MidiInputCallback*>>;
@@ -105,22 +114,37 @@ private:
 
     struct Output : midi::MidiOutputPort
     {
-        Output (juce::String portName, std::shared_ptr<std::vector<Sent>> log)
+        Output (juce::String portName, std::shared_ptr<std::vector<Sent>> log, std::shared_ptr<Refusal> refusing)
             : name (std::move (portName))
             , sent (std::move (log))
+            , refusal (std::move (refusing))
         {
         }
 
         juce::String getName() const override { return name; }
-        void sendMessageNow (const juce::MidiMessage& message) override { sent->push_back ({ name, message }); }
-        void sendBlockOfMessagesNow (const juce::MidiBuffer& buffer) override
+        bool sendMessageNow (const juce::MidiMessage& message) override
         {
-            for (const auto metadata : buffer)
-                sendMessageNow (metadata.getMessage());
+            if (refusal->ports.contains (name))
+            {
+                if (refusal->taken <= 0)
+                    return false;
+                --refusal->taken;
+            }
+            sent->push_back ({ name, message });
+            return true;
         }
+        bool sendBlockOfMessagesNow (const juce::MidiBuffer& buffer) override
+        {
+            bool all = true;
+            for (const auto metadata : buffer)
+                all = sendMessageNow (metadata.getMessage()) && all;
+            return all;
+        }
+        bool finishSending() override { return ! refusal->stuck.contains (name); }
 
         juce::String name;
         std::shared_ptr<std::vector<Sent>> sent;
+        std::shared_ptr<Refusal> refusal;
     };
 
     struct Input : midi::MidiInputPort

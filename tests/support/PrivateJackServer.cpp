@@ -119,6 +119,7 @@ bool PrivateJackServer::spawn (const juce::StringArray& words, const juce::Strin
 
 PrivateJackServer::~PrivateJackServer()
 {
+    resume();
     probeClient.reset();
     if (pid > 0)
         stopProcess (pid);
@@ -130,12 +131,38 @@ void PrivateJackServer::kill()
 {
     if (pid <= 0)
         return;
+    resume();
     probeClient.reset();
     ::kill (pid, SIGTERM);
     int status = 0;
     ::waitpid (pid, &status, 0);
     pid = -1;
     running = false;
+}
+
+void PrivateJackServer::pause()
+{
+    if (pid <= 0 || paused)
+        return;
+    paused = ::kill (pid, SIGSTOP) == 0;
+
+    // The clients of a period under way still run it to its end, handing it on among themselves:
+    // paused once no period has ended for 100 ms.
+    int last = probe.periods.load();
+    for (int still = 0, waited = 0; still < 20 && waited < 400; ++waited)
+    {
+        std::this_thread::sleep_for (std::chrono::milliseconds (5));
+        const int now = probe.periods.load();
+        still = now == last ? still + 1 : 0;
+        last = now;
+    }
+}
+
+void PrivateJackServer::resume()
+{
+    if (pid > 0 && paused)
+        ::kill (pid, SIGCONT);
+    paused = false;
 }
 
 void PrivateJackServer::pointAtNoServer()

@@ -30,6 +30,14 @@ public:
     /** Ends the server now, as a user would, and waits until it is gone. */
     void kill();
 
+    /**
+        Stops the server's process (SIGSTOP), as a hung server, and returns once the period under
+        way has ended: no period runs and no request is answered until resume(), so a client's
+        request waits until then. Destroying or killing the server resumes it first.
+    */
+    void pause();
+    void resume();
+
     /** Points the environment at no server at all. */
     static void pointAtNoServer();
 
@@ -50,6 +58,7 @@ private:
     std::unique_ptr<midi::JackClient> probeClient;
     pid_t pid = -1;
     bool running = false;
+    bool paused = false;
 };
 
 } // namespace ordo::test

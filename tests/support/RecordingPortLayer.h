@@ -55,15 +55,17 @@ public:
 
     juce::String getName() const override { return name; }
 
-    void sendMessageNow (const juce::MidiMessage& message) override
+    bool sendMessageNow (const juce::MidiMessage& message) override
     {
         log->entries.push_back ({ name, hexOf (message), false, 0 });
+        return true;
     }
 
-    void sendBlockOfMessagesNow (const juce::MidiBuffer& buffer) override
+    bool sendBlockOfMessagesNow (const juce::MidiBuffer& buffer) override
     {
         for (const auto metadata : buffer)
             log->entries.push_back ({ name, hexOf (metadata.getMessage()), true, 0 });
+        return true;
     }
 
 private:

@@ -43,9 +43,15 @@ void BlockRelay::handOver (ordo::midi::MidiOutputPort& destination, juce::MidiBu
         }
     }
     if (! earlier.isEmpty())
-        earlierDestination->sendBlockOfMessagesNow (earlier);
+        sendNow (*earlierDestination, earlier);
     if (! now.isEmpty())
-        destination.sendBlockOfMessagesNow (now);
+        sendNow (destination, now);
+}
+
+void BlockRelay::sendNow (ordo::midi::MidiOutputPort& destination, const juce::MidiBuffer& block)
+{
+    if (! destination.sendBlockOfMessagesNow (block))
+        refused = true;
 }
 
 void BlockRelay::replyArrived()
@@ -59,7 +65,7 @@ void BlockRelay::replyArrived()
         now = takeIfDue();
     }
     if (! now.isEmpty())
-        destination->sendBlockOfMessagesNow (now);
+        sendNow (*destination, now);
 }
 
 void BlockRelay::cancel()
@@ -71,6 +77,7 @@ void BlockRelay::cancel()
     waiting.clear();
     output = nullptr;
     count = nullptr;
+    refused = false;
 }
 
 juce::MidiBuffer BlockRelay::takeIfDue()

@@ -43,8 +43,11 @@ public:
     /** Called on the input thread after each reply has been recorded in the count. */
     void replyArrived();
 
-    /** Drops a block that is not due yet (one already going still goes out whole). */
+    /** Drops a block that is not due yet (one already going still goes out whole), and forgets refusals. */
     void cancel();
+
+    /** Whether the port refused a block the relay sent since the last cancel(): it is never acknowledged. */
+    bool refusedABlock() const { return refused.load(); }
 
 private:
     /** The block when it is due, taken out of the relay; empty otherwise. Under the lock. */
@@ -52,6 +55,9 @@ private:
 
     /** Lets a block the port holds go once it is due. Under the lock. */
     void releaseIfDue();
+
+    /** Sends outside the lock, noting a refusal. */
+    void sendNow (ordo::midi::MidiOutputPort& destination, const juce::MidiBuffer& block);
 
     std::mutex mutex;
     ordo::midi::MidiOutputPort* output = nullptr;
@@ -61,6 +67,7 @@ private:
     const std::atomic<int>* count = nullptr;
     ordo::midi::MidiInputPort* answerInput = nullptr;
     ordo::midi::AnswerTest isAnswer = nullptr;
+    std::atomic<bool> refused { false };
 };
 
 } // namespace orlo

@@ -37,21 +37,26 @@ FirmwareTransfer::FirmwareTransfer (ordo::midi::MidiOutputPort& bootloaderOutput
 {
 }
 
-void FirmwareTransfer::send (const juce::MidiMessage& message)
+bool FirmwareTransfer::send (const juce::MidiMessage& message)
 {
-    output.sendMessageNow (message);
+    if (! output.sendMessageNow (message))
+        return false;
 
     if (pacing && ++pacingCount >= 2)
     {
         clock.sleep (1);
         pacingCount = 0;
     }
+    return true;
 }
 
-void FirmwareTransfer::sendBytes (const uint8_t* bytes, size_t count)
+bool FirmwareTransfer::sendBytes (const uint8_t* bytes, size_t count)
 {
+    // The rest of a frame the port stopped taking would reach the bootloader as a broken one.
     for (size_t i = 0; i < count; ++i)
-        send (nibbleMessage (bytes[i]));
+        if (! send (nibbleMessage (bytes[i])))
+            return false;
+    return true;
 }
 
 juce::MidiBuffer FirmwareTransfer::messagesOf (const Block& block)
@@ -62,10 +67,9 @@ juce::MidiBuffer FirmwareTransfer::messagesOf (const Block& block)
     return messages;
 }
 
-void FirmwareTransfer::sendCommand (const Frame& frame)
+bool FirmwareTransfer::sendCommand (const Frame& frame)
 {
-    send (leadInMessage());
-    sendBytes (frame.data(), frame.size());
+    return send (leadInMessage()) && sendBytes (frame.data(), frame.size());
 }
 
 bool FirmwareTransfer::await (std::atomic<bool>& flag, int periods, bool endOnRefusal)
@@ -116,15 +120,13 @@ juce::Result FirmwareTransfer::run (const uint8_t* image, uint32_t imageSize, in
 
     owner.setUpgradeProgress (0, total);
     owner.setStatusText ("Connecting...");
-    sendCommand (connectFrame());
-    if (! await (flags.connectAcknowledged, 1))
+    if (! sendCommand (connectFrame()) || ! await (flags.connectAcknowledged, 1))
         return failWith (transferTexts::noConnect);
 
     clock.sleep (settleMilliseconds);
     owner.setUpgradeProgress (1, total);
     owner.setStatusText ("Erasing...");
-    sendCommand (eraseFrame (productCode));
-    if (! await (flags.eraseAcknowledged, 1))
+    if (! sendCommand (eraseFrame (productCode)) || ! await (flags.eraseAcknowledged, 1))
         return failWith (transferTexts::noErase);
 
     clock.sleep (settleMilliseconds);
@@ -137,7 +139,9 @@ juce::Result FirmwareTransfer::run (const uint8_t* image, uint32_t imageSize, in
     auto block = [&] (int index) { return dataBlock (image, size, index, (uint8_t) index); };
     flags.blockAcknowledged = false;
     flags.blocksAcknowledged = 0; // a stray acknowledgement before the first block counts for none
-    sendBytes (block (0).data(), (size_t) blockSize);
+    relay.cancel();               // nor does a refusal left from an earlier transfer
+    if (! sendBytes (block (0).data(), (size_t) blockSize))
+        return failWith (transferTexts::noWrite);
 
     for (int index = 0; index < blockCount; ++index)
     {
@@ -145,14 +149,16 @@ juce::Result FirmwareTransfer::run (const uint8_t* image, uint32_t imageSize, in
         if (another && ! pacing)
             relay.handOver (output, messagesOf (block (index + 1)), index + 1, flags.blocksAcknowledged);
 
-        if (! await ([&] { return flags.blocksAcknowledged.load() > index; }, waitPeriodsPerBlock))
+        // A block the port refused is never acknowledged: no use waiting the periods out.
+        const bool acknowledged =
+            await ([&] { return flags.blocksAcknowledged.load() > index || relay.refusedABlock(); },
+                   waitPeriodsPerBlock) &&
+            ! relay.refusedABlock();
+        if (! acknowledged || (another && pacing && ! sendBytes (block (index + 1).data(), (size_t) blockSize)))
         {
             relay.cancel();
             return failWith (transferTexts::noWrite);
         }
-
-        if (another && pacing)
-            sendBytes (block (index + 1).data(), (size_t) blockSize);
         owner.setUpgradeProgress ((index + 1) * bytesPerBlock, total);
     }
     relay.cancel();
@@ -160,10 +166,9 @@ juce::Result FirmwareTransfer::run (const uint8_t* image, uint32_t imageSize, in
     clock.sleep (settleMilliseconds);
     owner.setStatusText ("Resetting...");
     flags.resetAcknowledged = false;
-    sendCommand (resetFrame());
 
     // A refusal at any time since the start means the unit has to be power-cycled.
-    if (! await (flags.resetAcknowledged, 1, true))
+    if (! sendCommand (resetFrame()) || ! await (flags.resetAcknowledged, 1, true))
         return failWith (transferTexts::powerCycle);
 
     flags.clear();
@@ -189,8 +194,9 @@ void sendUpgradeModeRequest (ordo::midi::MidiOutputPort& output, int productCode
     }
 }
 
-void releaseUpgradeModeDevices (ordo::midi::MidiPortLayer& layer, UpgradeClock& clock)
+juce::Result releaseUpgradeModeDevices (ordo::midi::MidiPortLayer& layer, UpgradeClock& clock)
 {
+    bool allTaken = true;
     juce::StringArray names;
     for (const auto& name : layer.getOutputNames())
         if (isUpgradePortName (name, true))
@@ -201,18 +207,23 @@ void releaseUpgradeModeDevices (ordo::midi::MidiPortLayer& layer, UpgradeClock& 
     {
         if (auto out = layer.openOutput (name))
         {
-            out->sendMessageNow (leadInMessage());
+            bool taken = out->sendMessageNow (leadInMessage());
             clock.sleep (1);
 
+            // A frame the port stopped taking resets nothing; the other ports are still tried.
             for (auto byte : resetFrame())
             {
-                out->sendMessageNow (nibbleMessage (byte));
+                if (! taken)
+                    break;
+                taken = out->sendMessageNow (nibbleMessage (byte));
                 clock.sleep (1);
             }
+            allTaken = allTaken && taken && out->finishSending();
         }
     }
 
     clock.sleep (settleMilliseconds);
+    return allTaken ? juce::Result::ok() : juce::Result::fail (transferTexts::noConnect);
 }
 
 } // namespace orlo

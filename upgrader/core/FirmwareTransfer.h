@@ -65,9 +65,10 @@ private:
     const bool pacing;
     int pacingCount = 0;
 
-    void send (const juce::MidiMessage& message);
-    void sendBytes (const uint8_t* bytes, size_t count);
-    void sendCommand (const bootloader::Frame& frame);
+    /** Each false when the port refused a message: the rest is not sent. */
+    bool send (const juce::MidiMessage& message);
+    bool sendBytes (const uint8_t* bytes, size_t count);
+    bool sendCommand (const bootloader::Frame& frame);
     static juce::MidiBuffer messagesOf (const bootloader::Block& block);
     bool await (std::atomic<bool>& flag, int periods, bool endOnRefusal = false);
     bool await (const std::function<bool()>& done, int periods, bool endOnRefusal = false);
@@ -81,7 +82,10 @@ void sendUpgradeModeRequest (ordo::midi::MidiOutputPort& output, int productCode
 /**
     Sends the reset command to every output named like a bootloader port, so none stays in that
     mode. Ports are reached by name: two of one name are one port here, and it is reset once.
+    Fails with the connect failure's text when a port that opened refused the command: that
+    keyboard may still wait in its bootloader. A port that does not open is passed over, as
+    one that went since the list was read.
 */
-void releaseUpgradeModeDevices (ordo::midi::MidiPortLayer& layer, UpgradeClock& clock = realUpgradeClock());
+juce::Result releaseUpgradeModeDevices (ordo::midi::MidiPortLayer& layer, UpgradeClock& clock = realUpgradeClock());
 
 } // namespace orlo

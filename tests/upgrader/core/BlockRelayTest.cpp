@@ -14,12 +14,17 @@ public:
     int blocks = 0;
 
     juce::String getName() const override { return "recording"; }
-    void sendMessageNow (const juce::MidiMessage& message) override { notes.push_back (message.getNoteNumber()); }
-    void sendBlockOfMessagesNow (const juce::MidiBuffer& buffer) override
+    bool sendMessageNow (const juce::MidiMessage& message) override
+    {
+        notes.push_back (message.getNoteNumber());
+        return true;
+    }
+    bool sendBlockOfMessagesNow (const juce::MidiBuffer& buffer) override
     {
         ++blocks;
         for (const auto metadata : buffer)
             sendMessageNow (metadata.getMessage());
+        return true;
     }
 };
 

@@ -186,5 +186,19 @@ TEST (BootloaderProtocol, ReleaseResetsOnlyBootloaderOutputs)
     EXPECT_TRUE (layer.sent["orlo firmware upgrade"].empty());
     EXPECT_EQ (layer.openOutputs, 0);
     EXPECT_EQ (clock.sleeps1ms, 2 * 18);
+    EXPECT_TRUE (releaseUpgradeModeDevices (layer, clock).wasOk());
+}
+
+TEST (BootloaderProtocol, ReleaseFailsWhenABootloaderPortRefusesTheReset)
+{
+    // The first port takes the lead-in and half the frame; the second is still tried.
+    FakePortLayer layer;
+    layer.outputs = { "Orlo firmware upgrade", "MIDIOUT2 (Orlo firmware upgrade)" };
+    layer.takenBeforeRefusing = 9;
+    CountingClock clock;
+    EXPECT_EQ (releaseUpgradeModeDevices (layer, clock).getErrorMessage(), transferTexts::noConnect);
+    EXPECT_EQ (layer.sent["Orlo firmware upgrade"].size(), 9u);
+    EXPECT_TRUE (layer.sent["MIDIOUT2 (Orlo firmware upgrade)"].empty());
+    EXPECT_EQ (layer.openOutputs, 0);
 }
 } // namespace

@@ -205,6 +205,38 @@ TEST (FirmwareTransfer, MissingRefusedAndLateReplies)
     }
 }
 
+TEST (FirmwareTransfer, APortThatStopsTakingMessagesFailsThePhaseAtOnce)
+{
+    struct Case
+    {
+        const char* name;
+        int windowsIndex; // 10: paced, each block sent by the transfer; 6: the next block goes through the relay
+        int takenBeforeRefusing;
+        const char* expected;
+    };
+    // A 1000-byte image: lead-in and connect frame (18 messages), the same for the erase (36),
+    // two blocks of 530 (1096), then lead-in and reset frame.
+    const Case cases[] = {
+        { "refused from the start", 10, 0, transferTexts::noConnect },
+        { "refused inside the connect frame", 10, 9, transferTexts::noConnect },
+        { "refused at the erase's lead-in", 10, 18, transferTexts::noErase },
+        { "refused inside block 0", 10, 36 + 100, transferTexts::noWrite },
+        { "refused inside block 1, paced", 10, 36 + 530 + 1, transferTexts::noWrite },
+        { "refused inside block 1, relayed", 6, 36 + 530 + 1, transferTexts::noWrite },
+        { "refused at the reset", 10, 36 + 2 * 530, transferTexts::powerCycle },
+    };
+
+    for (const auto& c : cases)
+    {
+        TransferRig rig (1000, c.windowsIndex);
+        rig.layer.takenBeforeRefusing = c.takenBeforeRefusing;
+        EXPECT_EQ (rig.handler->upgradeFirmware().getErrorMessage(), c.expected) << c.name;
+        // What was refused is never answered: no wait period is spent on it.
+        EXPECT_EQ (rig.clock.polls, 0) << c.name;
+        EXPECT_TRUE (rig.flagsClear()) << c.name;
+    }
+}
+
 TEST (FirmwareTransfer, DevicesOpenCloseAndImageLoads)
 {
     TransferRig rig (1000);

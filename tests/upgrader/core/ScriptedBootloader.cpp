@@ -20,17 +20,24 @@ namespace
 
         juce::String getName() const override { return name; }
 
-        void sendMessageNow (const juce::MidiMessage& message) override
+        bool sendMessageNow (const juce::MidiMessage& message) override
         {
+            if (layer.takenBeforeRefusing == 0)
+                return false;
+            if (layer.takenBeforeRefusing > 0)
+                --layer.takenBeforeRefusing;
             layer.sent[name].push_back (message);
             if (layer.onSend)
                 layer.onSend (name, message);
+            return true;
         }
 
-        void sendBlockOfMessagesNow (const juce::MidiBuffer& buffer) override
+        bool sendBlockOfMessagesNow (const juce::MidiBuffer& buffer) override
         {
             for (auto m : buffer)
-                sendMessageNow (m.getMessage());
+                if (! sendMessageNow (m.getMessage()))
+                    return false;
+            return true;
         }
 
     private:

@@ -35,6 +35,7 @@ public:
     ordo::midi::MidiInputCallback* callback = nullptr;
     juce::String callbackPort;
     std::function<void (const juce::String&, const juce::MidiMessage&)> onSend;
+    int takenBeforeRefusing = -1; // from then on every output refuses what is sent; -1: never
 
     juce::StringArray getInputNames() override { return inputs; }
     juce::StringArray getOutputNames() override { return outputs; }
