@@ -40,14 +40,12 @@ juce::MemoryBlock bytesOfText (const char (&text)[size])
     return { text, size - 1 };
 }
 
+#ifndef _WIN32
 bool isRunByRoot()
 {
-#ifdef _WIN32
-    return false;
-#else
     return ::geteuid() == 0;
-#endif
 }
+#endif
 
 /** Runs the message loop until the condition holds or a generous limit has passed. */
 bool loopUntil (const std::function<bool()>& condition)
