@@ -53,8 +53,8 @@ void SettingsStore::open()
 
         case SettingsFileRead::Outcome::unreadable:
             if (writes)
-                untold = "The settings file " + file.getFullPathName() + " could not be read (" + read.reason +
-                         "). The default mappings are used, and the settings file is left as it is: nothing is "
+                untold = "The settings file could not be read: " + read.reason +
+                         ". The default mappings are used, and the settings file is left as it is: nothing is "
                          "written to it until the program starts again.";
             writes = false;
             return;
