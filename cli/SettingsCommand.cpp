@@ -12,17 +12,19 @@ namespace ordo::cli
 int runSettings (const Arguments&, startup::ProgramContext&)
 {
     const auto file = settingsFilePath();
-    if (! file.existsAsFile())
-        return 0; // nothing stored yet: the program starts with its defaults
 
     // Only read: this must never write the file it shows, nor move it aside.
-    const auto stored = readSettingsFile (file);
-    if (! stored.has_value() || stored->modes == nullptr)
+    const auto read = readSettingsFile (file);
+    if (read.outcome == SettingsFileRead::Outcome::unreadable)
+        return fail ("The settings file could not be read: " + read.reason);
+    if (read.outcome == SettingsFileRead::Outcome::read && read.stored.modes == nullptr && ! file.exists())
+        return 0; // nothing stored yet: the program starts with its defaults
+    if (read.outcome == SettingsFileRead::Outcome::damaged || read.stored.modes == nullptr)
         return fail ("The settings file holds no readable mappings: " + file.getFullPathName());
 
     // The tree as the program reads it: text inside the elements, which a tree has no place for,
     // is not shown, and an attribute given twice shows its first value, the one that counts.
-    const auto modes = text::treeFromOutsideXml (*stored->modes).createXml();
+    const auto modes = text::treeFromOutsideXml (*read.stored.modes).createXml();
     auto printed = modes->toString();
     if (! printed.endsWithChar ('\n'))
         printed << "\n";

@@ -143,6 +143,18 @@ ContentComponent::ContentComponent (std::unique_ptr<EditorDialogs> dialogsToUse,
     showMarks();
     listenToKeyboard();
 
+    // Shown once the window is up: a settings file unreadable at start is told before anything else.
+    link.tellSettingsProblemsTo (
+        [safe = juce::Component::SafePointer<ContentComponent> (this)] (const juce::String& text)
+        {
+            juce::MessageManager::callAsync (
+                [safe, text]
+                {
+                    if (safe != nullptr)
+                        safe->dialogs->showWarning ("Settings", text);
+                });
+        });
+
     // Called on whatever thread the port layer learns of a change: only hand it over from there.
     ports.setPortListChangedCallback ([this] { triggerAsyncUpdate(); });
     // A keyboard already waiting in firmware-upgrade mode is offered once the window shows.
@@ -154,6 +166,7 @@ ContentComponent::~ContentComponent()
     // Once this returns the port layer no longer calls us; a call already handed over is dropped.
     ports.setPortListChangedCallback ({});
     cancelPendingUpdate();
+    link.tellSettingsProblemsTo ({});
 
     for (auto* child : surface.getChildren())
         if (auto* button = dynamic_cast<juce::Button*> (child))

@@ -80,10 +80,14 @@ void ContentComponent::loadFile()
             if (safe == nullptr || file == juce::File())
                 return;
 
-            safe->link.loadMapping (file);
+            const auto result = safe->link.loadMapping (file);
             safe->showModel (safe->link.getPid());
             safe->refreshSurface();
             safe->showMarks();
+            // A damaged or unreadable file changes nothing; without a word the user would take
+            // the unchanged mapping for the file's.
+            if (result.failed())
+                safe->dialogs->showWarning ("Load Mapping", result.getErrorMessage());
         });
 }
 
@@ -97,8 +101,11 @@ void ContentComponent::saveFile()
             if (safe == nullptr || file == juce::File())
                 return;
 
-            safe->link.saveMapping (file);
+            const auto result = safe->link.saveMapping (file);
             safe->showMarks();
+            // A full disk or a removed stick: the user must not leave believing the mapping is kept.
+            if (result.failed())
+                safe->dialogs->showWarning ("Save Mapping", result.getErrorMessage());
         });
 }
 

@@ -21,8 +21,7 @@ namespace
 /** What the settings file on disk holds under "modes", read as the command-line tool reads it. */
 std::unique_ptr<juce::XmlElement> storedModes()
 {
-    auto stored = ordo::readSettingsFile (ordo::settingsFilePath());
-    return stored.has_value() ? std::move (stored->modes) : nullptr;
+    return ordo::readSettingsFile (ordo::settingsFilePath()).stored.modes;
 }
 } // namespace
 
@@ -39,6 +38,9 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
     ordo::fuzz::endDeviceLink(); // the next link opens the file anew
     const auto file = ordo::settingsFilePath();
+    // Every damaged file is kept under a name of its own: the copies of earlier inputs go.
+    for (const auto& kept : file.getParentDirectory().findChildFiles (juce::File::findFiles, false, "*.damaged*"))
+        kept.deleteFile();
     file.replaceWithData (data, size);
     const auto storedBefore = storedModes();
 

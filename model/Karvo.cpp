@@ -353,3 +353,8 @@ void Karvo::saveSettings()
 {
     impl->storeModes();
 }
+
+void Karvo::tellSettingsProblemsTo (std::function<void (const juce::String& text)> teller)
+{
+    impl->settings.tellProblemsTo (std::move (teller));
+}

@@ -7,6 +7,7 @@
 #include "model/Sleeper.h"
 #include "modes/ControlMode.h"
 
+#include <functional>
 #include <juce_data_structures/juce_data_structures.h>
 #include <memory>
 
@@ -92,6 +93,9 @@ public:
     /** Reads the stored settings; from then on every change reaches the settings file a few seconds later. */
     void loadSettings();
     void saveSettings();
+
+    /** Who tells the user when the settings file cannot be read or written (see SettingsStore::tellProblemsTo). */
+    void tellSettingsProblemsTo (std::function<void (const juce::String& text)> teller);
 
     /**
         Whether the link writes the settings at all: a few seconds after each change (once they

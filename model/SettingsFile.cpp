@@ -1,9 +1,11 @@
 #include "model/SettingsFile.h"
 
+#include "model/BoundedFileRead.h"
 #include "text/OutsideText.h"
 #include "text/OutsideXml.h"
 
 #include <cstring>
+#include <optional>
 
 namespace ordo
 {
@@ -20,35 +22,53 @@ namespace
         return bytes.getSize() >= 4 && std::memcmp (bytes.getData(), magic, 4) == 0;
     }
 
+    /** The text of a "modes" entry; nothing when it is not UTF-8 or not XML. */
+    std::unique_ptr<juce::XmlElement> modesFromText (const char* text, size_t length)
+    {
+        return text::isWellFormedUtf8 (text, length) ? text::parseOutsideXml (text, length) : nullptr;
+    }
+
     /** The entries after the magic number: a count, then pairs of key and text, each ended by a
-        zero byte. Read as the toolkit reads them: up to the count or the end of the data, whichever
-        comes first, the last text running to the end when its zero is missing. */
-    StoredSettings readBinaryEntries (const char* data, size_t size)
+        zero byte. The toolkit's reader stops quietly at the end of the data; here entries that end
+        before their count, or a text without its zero, are a file cut short. */
+    std::optional<StoredSettings> readBinaryEntries (const char* data, size_t size)
     {
         StoredSettings stored;
         size_t position = 0;
+        bool cutShort = false, modesDamaged = false;
         auto nextString = [&]
         {
             const auto* start = data + position;
             const auto* end = static_cast<const char*> (std::memchr (start, 0, size - position));
             const auto length = end != nullptr ? (size_t) (end - start) : size - position;
             position += end != nullptr ? length + 1 : length;
+            cutShort = cutShort || end == nullptr;
             return std::make_pair (start, length);
         };
 
         if (size < 4)
-            return stored;
+            return std::nullopt;
         auto count = (int) juce::ByteOrder::littleEndianInt (data);
+        if (count < 0)
+            return std::nullopt;
         position = 4;
 
-        while (--count >= 0 && position < size)
+        for (; count > 0; --count)
         {
+            if (position >= size)
+                return std::nullopt;
             const auto [key, keyLength] = nextString();
             const auto [value, valueLength] = nextString();
+            if (cutShort)
+                return std::nullopt;
             if (keyLength == std::strlen (modesKey) && std::memcmp (key, modesKey, keyLength) == 0)
-                stored.modes =
-                    text::isWellFormedUtf8 (value, valueLength) ? text::parseOutsideXml (value, valueLength) : nullptr;
+            {
+                stored.modes = modesFromText (value, valueLength);
+                modesDamaged = stored.modes == nullptr;
+            }
         }
+        if (modesDamaged)
+            return std::nullopt;
         return stored;
     }
 
@@ -73,6 +93,7 @@ namespace
             return std::nullopt;
 
         StoredSettings stored;
+        bool modesDamaged = false;
         for (auto* entry : document->getChildIterator())
         {
             if (! entry->getTagName().equalsIgnoreCase ("VALUE") || entry->getStringAttribute ("name") != modesKey)
@@ -88,27 +109,46 @@ namespace
             else
             {
                 const auto value = first != nullptr ? first->getText() : entry->getStringAttribute ("val");
-                stored.modes = text::parseOutsideXml (value.toRawUTF8(), value.getNumBytesAsUTF8());
+                stored.modes = modesFromText (value.toRawUTF8(), value.getNumBytesAsUTF8());
             }
+            modesDamaged = stored.modes == nullptr;
         }
+        if (modesDamaged)
+            return std::nullopt;
         return stored;
     }
 } // namespace
 
-std::optional<StoredSettings> readSettingsFile (const juce::File& file)
+SettingsFileRead readSettingsFile (const juce::File& file)
 {
-    if (! file.exists())
-        return StoredSettings {};
+    SettingsFileRead result;
+    auto read = readBoundedFile (file, largestSettingsFile);
+    switch (read.outcome)
+    {
+        case BoundedFileRead::Outcome::missing:
+            return result;
+        case BoundedFileRead::Outcome::notARegularFile:
+        case BoundedFileRead::Outcome::unreadable:
+            result.outcome = SettingsFileRead::Outcome::unreadable;
+            result.reason = read.reason;
+            return result;
+        case BoundedFileRead::Outcome::tooLarge:
+            result.outcome = SettingsFileRead::Outcome::damaged;
+            return result;
+        case BoundedFileRead::Outcome::read:
+            break;
+    }
 
-    juce::MemoryBlock bytes;
-    if (file.getSize() > (juce::int64) largestSettingsFile || ! file.loadFileAsData (bytes))
-        return std::nullopt;
-
-    if (startsWith (bytes, "CPRP"))
-        return readCompressedEntries (bytes);
-    if (startsWith (bytes, "PROP"))
-        return readBinaryEntries (static_cast<const char*> (bytes.getData()) + 4, bytes.getSize() - 4);
-    return readXmlEntries (bytes);
+    const auto& bytes = read.bytes;
+    auto stored = startsWith (bytes, "CPRP") ? readCompressedEntries (bytes)
+                  : startsWith (bytes, "PROP")
+                      ? readBinaryEntries (static_cast<const char*> (bytes.getData()) + 4, bytes.getSize() - 4)
+                      : readXmlEntries (bytes);
+    if (! stored.has_value())
+        result.outcome = SettingsFileRead::Outcome::damaged;
+    else
+        result.stored = std::move (*stored);
+    return result;
 }
 
 juce::MemoryBlock settingsFileData (const juce::ValueTree& modes)

@@ -3,7 +3,6 @@
 #include <juce_data_structures/juce_data_structures.h>
 
 #include <memory>
-#include <optional>
 
 namespace ordo
 {
@@ -18,18 +17,36 @@ struct StoredSettings
     std::unique_ptr<juce::XmlElement> modes;
 };
 
+/** What reading the settings file found. */
+struct SettingsFileRead
+{
+    enum class Outcome
+    {
+        read,       // `stored` holds what the file holds; a missing file holds nothing
+        unreadable, // the file is there but could not be read now: it may well be sound
+        damaged     // it was read, and is no settings file, or one cut short
+    };
+
+    Outcome outcome = Outcome::read;
+    StoredSettings stored;
+    juce::String reason; // why it is unreadable, in words for the user
+};
+
 /**
     Reads a settings file in any of the three forms of the toolkit's property files: compressed
     binary (the form written here), plain binary and XML. Read here rather than by the toolkit's
     property file, which hands its XML form, and the entries' XML, to the toolkit's XML reader.
-    Entries whose key or text is not UTF-8 are passed over, like every entry but "modes"; when
-    "modes" is given twice, the last counts, as the toolkit reads it.
+    Every entry but "modes" is passed over, whatever its key or text; when "modes" is given twice,
+    the last counts, as the toolkit reads it.
 
-    A missing file holds nothing. Nothing at all (the file is damaged) when it is none of those
-    forms, an XML document whose root is not PROPERTIES, or larger than any settings file, even
-    once decompressed.
+    Unreadable when the file cannot be opened or read to its end, or the path names no regular file
+    (a folder, a named pipe: not opened, see readBoundedFile). Damaged when it is none of those
+    forms, an XML document whose root is not PROPERTIES, larger than any settings file (even once
+    decompressed), binary entries that end before their count or inside a text, or a "modes"
+    entry whose text is not UTF-8 XML: that is what a file cut short or overwritten in part
+    looks like.
 */
-std::optional<StoredSettings> readSettingsFile (const juce::File& file);
+SettingsFileRead readSettingsFile (const juce::File& file);
 
 /** A whole settings file in the compressed binary form that holds the tree under "modes" and
     nothing else. */

@@ -27,6 +27,7 @@ juce::Result writeFileWhole (const juce::File& target, const std::function<bool 
     // Beside the target, so that the rename stays within one file system. Removed when it goes,
     // unless it has become the target by then.
     const juce::TemporaryFile temporary (target, juce::TemporaryFile::useHiddenFile);
+    juce::int64 length = 0;
     {
         juce::FileOutputStream out (temporary.getFile());
         if (! out.openedOk())
@@ -38,7 +39,15 @@ juce::Result writeFileWhole (const juce::File& target, const std::function<bool 
         if (out.getStatus().failed())
             return juce::Result::fail ("could not write " + target.getFullPathName() + ": " +
                                        out.getStatus().getErrorMessage());
+        length = out.getPosition();
     }
+
+    // The stream drops a short write of its buffer without a word, which is how a full disk often
+    // shows first: what reached the file is measured.
+    if (temporary.getFile().getSize() != length)
+        return juce::Result::fail ("could not write " + target.getFullPathName() + ": only " +
+                                   juce::String (temporary.getFile().getSize()) + " of " + juce::String (length) +
+                                   " bytes were written (is the disk full?)");
 
     for (int attempt = 0; attempt < 5; ++attempt)
     {

@@ -2,6 +2,8 @@
 
 #include "model/LabelTables.h"
 
+#include <iostream>
+
 namespace ordo::startup
 {
 
@@ -46,7 +48,8 @@ Karvo& ProgramContext::link()
         }
 
         startUpMap = std::make_unique<MappingTree> (ControlMode::cubase);
-        settings = std::make_unique<SettingsStore>();
+        settings = std::make_unique<SettingsStore> (choices.writeSettingsAtExit ? SettingsStore::Access::readAndWrite
+                                                                                : SettingsStore::Access::readOnly);
         deviceLink = std::make_unique<Karvo> (ports(), sleeper, *settings);
         deviceLink->setSavesSettingsOnDestruction (choices.writeSettingsAtExit);
         deviceLink->loadSettings();
@@ -57,6 +60,11 @@ Karvo& ProgramContext::link()
 void ProgramContext::stopModel()
 {
     deviceLink = nullptr;
+
+    // The window, which told of failed writes while the program ran, has gone by now.
+    if (settings != nullptr)
+        if (const auto written = settings->writePendingNow(); written.failed())
+            std::cerr << written.getErrorMessage() << std::endl;
     settings = nullptr;
     startUpMap = nullptr;
 }

@@ -19,7 +19,8 @@ struct StartUpChoices
     bool readPortListsFirst = false;
 
     /** The command-line tool and the benchmark leave the stored settings as they found them: the
-        device link then writes them neither soon after a change nor at exit. */
+        device link then writes them neither soon after a change nor at exit, and a damaged file
+        is not moved aside either (the store only reads). */
     bool writeSettingsAtExit = true;
 };
 
@@ -56,7 +57,10 @@ public:
 
     const MappingTree* getStartUpMap() const { return startUpMap.get(); }
 
-    /** Ends the model as the program's shut-down does (the settings are written); the next link() starts it again. */
+    /**
+        Ends the model as the program's shut-down does (the settings are written; a failure to
+        write them is said on standard error); the next link() starts it again.
+    */
     void stopModel();
 
 private:

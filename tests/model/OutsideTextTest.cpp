@@ -135,10 +135,10 @@ TEST_F (KarvoFixture, ASettingsFileThatCannotBeReadIsSetAsideAndTheDefaultsUsed)
         juce::MemoryBlock kept;
         ASSERT_TRUE (setAside.loadFileAsData (kept));
         EXPECT_EQ (kept, c.bytes);
-        const auto stored = ordo::readSettingsFile (settingsFile());
-        ASSERT_TRUE (stored.has_value());
-        ASSERT_NE (stored->modes, nullptr);
-        EXPECT_EQ (stored->modes->getStringAttribute ("pid"), "144");
+        const auto read = ordo::readSettingsFile (settingsFile());
+        ASSERT_EQ (read.outcome, ordo::SettingsFileRead::Outcome::read);
+        ASSERT_NE (read.stored.modes, nullptr);
+        EXPECT_EQ (read.stored.modes->getStringAttribute ("pid"), "144");
         restart (false);
     }
 }
