@@ -10,17 +10,50 @@ void BlockRelay::answersArriveOn (ordo::midi::MidiInputPort* input, ordo::midi::
     isAnswer = test;
 }
 
+void BlockRelay::sendMarkingLast (ordo::midi::MidiOutputPort& destination, const juce::MidiBuffer& messages,
+                                  std::atomic<int>* sent, int mark)
+{
+    if (sent == nullptr || messages.getNumEvents() < 2)
+    {
+        if (sent != nullptr)
+            *sent = mark;
+        destination.sendBlockOfMessagesNow (messages);
+        return;
+    }
+
+    // A block counts as sent from its last message on: a reply that comes while the rest is
+    // still going (a port that delivers answers as it sends) is no answer to it.
+    juce::MidiBuffer allButLast;
+    juce::MidiMessage last;
+    const int lastIndex = messages.getNumEvents() - 1;
+    int index = 0;
+    for (const auto metadata : messages)
+    {
+        if (index++ == lastIndex)
+            last = metadata.getMessage();
+        else
+            allButLast.addEvent (metadata.data, metadata.numBytes, metadata.samplePosition);
+    }
+    destination.sendBlockOfMessagesNow (allButLast);
+    *sent = mark;
+    destination.sendMessageNow (last);
+}
+
 void BlockRelay::handOver (ordo::midi::MidiOutputPort& destination, juce::MidiBuffer messages, int due,
-                           const std::atomic<int>& acknowledgements)
+                           const std::atomic<int>& acknowledgements, std::atomic<int>* sent)
 {
     juce::MidiBuffer earlier, now;
     ordo::midi::MidiOutputPort* earlierDestination = nullptr;
+    std::atomic<int>* earlierSent = nullptr;
+    int earlierMark = 0;
     {
         const std::lock_guard<std::mutex> lock (mutex);
         // The acknowledgement that made the waiting block due can reach the count before the
         // input thread gets to tell the relay: the transfer thread may then already be handing
         // over the block after it. The waiting block goes first, never dropped.
         earlierDestination = output;
+        earlierSent = sentCount;
+        earlierMark = dueAt + 1;
         earlier = takeIfDue();
         releaseIfDue();
         if (holding != nullptr)
@@ -31,6 +64,7 @@ void BlockRelay::handOver (ordo::midi::MidiOutputPort& destination, juce::MidiBu
         waiting = std::move (messages);
         dueAt = due;
         count = &acknowledgements;
+        sentCount = sent;
         now = takeIfDue();
 
         if (! waiting.isEmpty() && answerInput != nullptr &&
@@ -43,23 +77,27 @@ void BlockRelay::handOver (ordo::midi::MidiOutputPort& destination, juce::MidiBu
         }
     }
     if (! earlier.isEmpty())
-        earlierDestination->sendBlockOfMessagesNow (earlier);
+        sendMarkingLast (*earlierDestination, earlier, earlierSent, earlierMark);
     if (! now.isEmpty())
-        destination.sendBlockOfMessagesNow (now);
+        sendMarkingLast (destination, now, sent, due + 1);
 }
 
 void BlockRelay::replyArrived()
 {
     juce::MidiBuffer now;
     ordo::midi::MidiOutputPort* destination = nullptr;
+    std::atomic<int>* sent = nullptr;
+    int mark = 0;
     {
         const std::lock_guard<std::mutex> lock (mutex);
         releaseIfDue();
         destination = output;
+        sent = sentCount;
+        mark = dueAt + 1;
         now = takeIfDue();
     }
     if (! now.isEmpty())
-        destination->sendBlockOfMessagesNow (now);
+        sendMarkingLast (*destination, now, sent, mark);
 }
 
 void BlockRelay::cancel()
@@ -71,6 +109,7 @@ void BlockRelay::cancel()
     waiting.clear();
     output = nullptr;
     count = nullptr;
+    sentCount = nullptr;
 }
 
 juce::MidiBuffer BlockRelay::takeIfDue()
@@ -86,6 +125,10 @@ void BlockRelay::releaseIfDue()
 {
     if (holding != nullptr && count != nullptr && count->load() >= dueAt)
     {
+        // The port let the block go whole in the period of the answer that made it due (or
+        // does so now): it is out before any later answer can be read.
+        if (sentCount != nullptr)
+            *sentCount = dueAt + 1;
         holding->releaseHeld();
         holding = nullptr;
     }

@@ -36,9 +36,15 @@ public:
     /**
         The messages go to `output`, as one block, once `acknowledgements` has reached `due`:
         now, on this thread, when it already has. The count must only grow until cancel().
+        When the block goes, `sent` (if given) becomes due + 1 before its last message does,
+        so that an answer to the block, and only one to a whole block, finds it counted.
     */
     void handOver (ordo::midi::MidiOutputPort& output, juce::MidiBuffer messages, int due,
-                   const std::atomic<int>& acknowledgements);
+                   const std::atomic<int>& acknowledgements, std::atomic<int>* sent = nullptr);
+
+    /** Sends the messages in order, `sent` set to `mark` just before the last one goes. */
+    static void sendMarkingLast (ordo::midi::MidiOutputPort& output, const juce::MidiBuffer& messages,
+                                 std::atomic<int>* sent, int mark);
 
     /** Called on the input thread after each reply has been recorded in the count. */
     void replyArrived();
@@ -59,6 +65,7 @@ private:
     ordo::midi::MidiOutputPort* holding = nullptr; // the port that holds the waiting block itself
     int dueAt = 0;
     const std::atomic<int>* count = nullptr;
+    std::atomic<int>* sentCount = nullptr;
     ordo::midi::MidiInputPort* answerInput = nullptr;
     ordo::midi::AnswerTest isAnswer = nullptr;
 };

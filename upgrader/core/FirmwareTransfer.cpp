@@ -62,6 +62,13 @@ juce::MidiBuffer FirmwareTransfer::messagesOf (const Block& block)
     return messages;
 }
 
+void FirmwareTransfer::sendBlock (const Block& block, int index)
+{
+    sendBytes (block.data(), block.size() - 1);
+    flags.blocksSent = index + 1; // answers count for it from its last message on
+    sendBytes (block.data() + block.size() - 1, 1);
+}
+
 void FirmwareTransfer::sendCommand (const Frame& frame)
 {
     send (leadInMessage());
@@ -132,18 +139,18 @@ juce::Result FirmwareTransfer::run (const uint8_t* image, uint32_t imageSize, in
     owner.setStatusText ("Installing...");
 
     // Each block is handed over before the one ahead of it is acknowledged, so that it goes out
-    // as soon as that acknowledgement arrives; with pacing the pauses come first.
+    // as soon as that acknowledgement arrives; with pacing the pauses come first. It is held
+    // until then: an acknowledgement counts only for a block that has gone whole (blocksSent).
     const int blockCount = blockCountFor (size);
     auto block = [&] (int index) { return dataBlock (image, size, index, (uint8_t) index); };
-    flags.blockAcknowledged = false;
-    flags.blocksAcknowledged = 0; // a stray acknowledgement before the first block counts for none
-    sendBytes (block (0).data(), (size_t) blockSize);
+    sendBlock (block (0), 0);
 
     for (int index = 0; index < blockCount; ++index)
     {
         const bool another = index + 1 < blockCount;
         if (another && ! pacing)
-            relay.handOver (output, messagesOf (block (index + 1)), index + 1, flags.blocksAcknowledged);
+            relay.handOver (output, messagesOf (block (index + 1)), index + 1, flags.blocksAcknowledged,
+                            &flags.blocksSent);
 
         if (! await ([&] { return flags.blocksAcknowledged.load() > index; }, waitPeriodsPerBlock))
         {
@@ -152,7 +159,7 @@ juce::Result FirmwareTransfer::run (const uint8_t* image, uint32_t imageSize, in
         }
 
         if (another && pacing)
-            sendBytes (block (index + 1).data(), (size_t) blockSize);
+            sendBlock (block (index + 1), index + 1);
         owner.setUpgradeProgress ((index + 1) * bytesPerBlock, total);
     }
     relay.cancel();
@@ -162,8 +169,11 @@ juce::Result FirmwareTransfer::run (const uint8_t* image, uint32_t imageSize, in
     flags.resetAcknowledged = false;
     sendCommand (resetFrame());
 
-    // A refusal at any time since the start means the unit has to be power-cycled.
-    if (! await (flags.resetAcknowledged, 1, true))
+    // A refusal ends the wait: the unit refused something since the transfer began.
+    const bool resetAcknowledged = await (flags.resetAcknowledged, 1, true);
+    if (flags.refusalReceived)
+        return failWith (transferTexts::refused);
+    if (! resetAcknowledged)
         return failWith (transferTexts::powerCycle);
 
     flags.clear();
