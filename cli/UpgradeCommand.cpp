@@ -3,6 +3,7 @@
 #include "midi/MidiPortLayer.h"
 #include "upgrader/core/FirmwareImage.h"
 #include "upgrader/core/FirmwareTransfer.h"
+#include "upgrader/core/KeyboardReturn.h"
 #include "upgrader/core/MidiInputHandler.h"
 #include "upgrader/core/ProductTable.h"
 #include "upgrader/core/UpgradeTexts.h"
@@ -132,6 +133,8 @@ int runUpgrade (const Arguments& args, startup::ProgramContext& context)
 
     PrintingOwner owner (productCode);
     auto result = juce::Result::ok();
+    // Counted while the keyboard waits in its bootloader: a keyboard beside it is not it coming back.
+    orlo::KeyboardReturnWatch keyboardReturn (ports, productCode, alreadyInBootloader ? juce::String() : portName);
     {
         orlo::MidiInputHandler handler (owner, ports, orlo::currentWindowsVersionIndex());
         handler.setFirmware (std::move (image));
@@ -144,6 +147,9 @@ int runUpgrade (const Arguments& args, startup::ProgramContext& context)
 
         handler.closeDevices();
     }
+
+    if (result.wasOk() && ! keyboardReturn.waitForReturn ([&] (int ms) { clock.sleep (ms); }))
+        result = juce::Result::fail (orlo::upgradeTexts::noReturnText);
 
     orlo::releaseUpgradeModeDevices (ports);
 
