@@ -28,10 +28,18 @@ namespace
             printLine ("Progress: " + juce::String (100.0 * orlo::upgradeProgress (value, total), 1) + "%");
         }
 
-        void setStatusText (const juce::String& text) override { printLine (text); }
+        void setStatusText (const juce::String& text) override
+        {
+            printLine (text);
+            writing = writing || text == "Installing...";
+        }
+
+        /** Whether the erase was acknowledged: from then on the keyboard's old firmware is gone. */
+        bool hasStartedWriting() const { return writing; }
 
     private:
         int productCode;
+        bool writing = false;
     };
 
     juce::String findBootloaderPort (midi::MidiPortLayer& layer, orlo::UpgradeClock& clock)
@@ -148,11 +156,23 @@ int runUpgrade (const Arguments& args, startup::ProgramContext& context)
         handler.closeDevices();
     }
 
-    if (result.wasOk() && ! keyboardReturn.waitForReturn ([&] (int ms) { clock.sleep (ms); }))
+    const bool transferred = result.wasOk();
+    if (transferred && ! keyboardReturn.waitForReturn ([&] (int ms) { clock.sleep (ms); }))
         result = juce::Result::fail (orlo::upgradeTexts::noReturnText);
 
-    orlo::releaseUpgradeModeDevices (ports);
+    // A keyboard whose flash was erased but not written whole would start that broken image on a
+    // reset: it is left waiting in its bootloader, where the next upgrade finishes it.
+    const bool leftHalfWritten = result.failed() && owner.hasStartedWriting() && ! transferred;
+    if (! leftHalfWritten)
+        orlo::releaseUpgradeModeDevices (ports);
 
+    if (leftHalfWritten)
+    {
+        fail (result.getErrorMessage());
+        return fail ("The keyboard waits in firmware-upgrade mode. Finish the upgrade with: vint-ordo-cli upgrade \"" +
+                     imageFile.getFullPathName() + "\" --port \"" + juce::String (orlo::upgradePortName) +
+                     "\" --product " + juce::String (productCode));
+    }
     if (result.failed())
         return fail (result.getErrorMessage());
 

@@ -26,6 +26,8 @@ TEST (UpgradeCommand, UpgradesTheSimulatedControllerOrReportsTheFailure)
     const Case cases[] = {
         { "", "Tastrobox 3 Vint", 0, true, true },
         { "refuse-reset", "Tastrobox 3 Vint", 1, false, false },
+        // Erased and half written: a reset would start that image, so the keyboard is left waiting.
+        { "refuse-block:1", "Tastrobox 3 Vint", 1, false, false },
         { "", "Some Other Keyboard", 1, false, true }, // no product from the name, none given
     };
 
