@@ -80,7 +80,7 @@ const UpgradeCase upgradeCases[] = {
     { "refuse-block:2", orlo::transferTexts::noWrite },
     { "drop-block-ack:5", orlo::transferTexts::noWrite },
     { "unplug-after-block:1", orlo::transferTexts::noWrite },
-    { "refuse-reset", orlo::transferTexts::powerCycle },
+    { "refuse-reset", orlo::transferTexts::refused },
     { "no-reset-ack", orlo::transferTexts::powerCycle },
 };
 

@@ -3,6 +3,7 @@
 #include "midi/MidiPortLayer.h"
 #include "upgrader/core/FirmwareImage.h"
 #include "upgrader/core/FirmwareTransfer.h"
+#include "upgrader/core/KeyboardReturn.h"
 #include "upgrader/core/MidiInputHandler.h"
 #include "upgrader/core/ProductTable.h"
 #include "upgrader/core/UpgradeTexts.h"
@@ -27,10 +28,18 @@ namespace
             printLine ("Progress: " + juce::String (100.0 * orlo::upgradeProgress (value, total), 1) + "%");
         }
 
-        void setStatusText (const juce::String& text) override { printLine (text); }
+        void setStatusText (const juce::String& text) override
+        {
+            printLine (text);
+            writing = writing || text == "Installing...";
+        }
+
+        /** Whether the erase was acknowledged: from then on the keyboard's old firmware is gone. */
+        bool hasStartedWriting() const { return writing; }
 
     private:
         int productCode;
+        bool writing = false;
     };
 
     juce::String findBootloaderPort (midi::MidiPortLayer& layer, orlo::UpgradeClock& clock)
@@ -132,6 +141,8 @@ int runUpgrade (const Arguments& args, startup::ProgramContext& context)
 
     PrintingOwner owner (productCode);
     auto result = juce::Result::ok();
+    // Counted while the keyboard waits in its bootloader: a keyboard beside it is not it coming back.
+    orlo::KeyboardReturnWatch keyboardReturn (ports, productCode, alreadyInBootloader ? juce::String() : portName);
     {
         orlo::MidiInputHandler handler (owner, ports, orlo::currentWindowsVersionIndex());
         handler.setFirmware (std::move (image));
@@ -145,11 +156,28 @@ int runUpgrade (const Arguments& args, startup::ProgramContext& context)
         handler.closeDevices();
     }
 
-    // The transfer's own failure says more than the release's that follows from it.
-    const auto released = orlo::releaseUpgradeModeDevices (ports);
-    if (result.wasOk())
-        result = released;
+    const bool transferred = result.wasOk();
+    if (transferred && ! keyboardReturn.waitForReturn ([&] (int ms) { clock.sleep (ms); }))
+        result = juce::Result::fail (orlo::upgradeTexts::noReturnText);
 
+    // A keyboard whose flash was erased but not written whole would start that broken image on a
+    // reset: it is left waiting in its bootloader, where the next upgrade finishes it.
+    const bool leftHalfWritten = ! transferred && owner.hasStartedWriting();
+    if (! leftHalfWritten)
+    {
+        // The transfer's own failure says more than the release's that follows from it.
+        const auto released = orlo::releaseUpgradeModeDevices (ports);
+        if (result.wasOk())
+            result = released;
+    }
+
+    if (leftHalfWritten)
+    {
+        fail (result.getErrorMessage());
+        return fail ("The keyboard waits in firmware-upgrade mode. Finish the upgrade with: vint-ordo-cli upgrade \"" +
+                     imageFile.getFullPathName() + "\" --port \"" + juce::String (orlo::upgradePortName) +
+                     "\" --product " + juce::String (productCode));
+    }
     if (result.failed())
         return fail (result.getErrorMessage());
 

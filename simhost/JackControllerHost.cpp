@@ -230,7 +230,7 @@ void JackControllerHost::feedBacklog()
                     item.dueMicroseconds = now + (uint64_t) output.delayMs * 1000;
                     pending[(pendingHead + pendingCount++) % pending.size()] = item;
                     if (output.kind == Kind::showNormalPorts || output.kind == Kind::showBootloaderPorts ||
-                        output.kind == Kind::unplug)
+                        output.kind == Kind::unplug || output.kind == Kind::reenumerate)
                         accepting = false;
                 }
             });
@@ -261,6 +261,7 @@ void JackControllerHost::emitDue (midi::JackClient::Cycle::Output& output)
             case Kind::showNormalPorts:
             case Kind::showBootloaderPorts:
             case Kind::unplug:
+            case Kind::reenumerate: // only the bootloader resets its USB: its client leaves and comes back
                 // What follows belongs to the client that comes next.
                 request = item.kind == Kind::unplug            ? Request::unplug
                           : item.kind == Kind::showNormalPorts ? Request::showNormal

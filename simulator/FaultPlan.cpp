@@ -31,6 +31,16 @@ FaultPlan FaultPlan::parse (const juce::String& text)
             plan.noResetAck = true;
         else if (word == "refuse-reset")
             plan.refuseReset = true;
+        else if (word == "no-return")
+            plan.noReturn = true;
+        else if (name == "pause-reading-ms")
+        {
+            auto arguments = juce::StringArray::fromTokens (word.fromFirstOccurrenceOf (":", false, false), ":", {});
+            auto block = arguments.size() == 2 ? parseCount (arguments[0]) : std::nullopt;
+            auto milliseconds = arguments.size() == 2 ? parseCount (arguments[1]) : std::nullopt;
+            if (block && milliseconds)
+                plan.pauseReading = ReadingPause { *block, *milliseconds };
+        }
         else if (! argument)
             continue;
         else if (name == "drop-block-ack")
@@ -43,6 +53,18 @@ FaultPlan FaultPlan::parse (const juce::String& text)
             plan.unplugAfterBlock = argument;
         else if (name == "ack-delay-ms")
             plan.ackDelayMs = *argument;
+        else if (name == "clock-rate" && *argument > 0)
+            plan.clockRate = juce::jmin (*argument, 10000);
+        else if (name == "foreign-notes")
+            plan.foreignNotes = argument;
+        else if (name == "duplicate-ack")
+            plan.duplicateAck = argument;
+        else if (name == "spurious-ack")
+            plan.spuriousAck = argument;
+        else if (name == "garble-reply")
+            plan.garbleReply = argument;
+        else if (name == "usb-reset")
+            plan.usbReset = argument;
     }
     return plan;
 }

@@ -23,6 +23,24 @@ struct FaultPlan
     std::optional<int> unplugAfterBlock;
     int ackDelayMs = 0;
 
+    // Traffic and trouble around the replies, for the fault matrix.
+    std::optional<int> clockRate;    // MIDI clock (F8) and active sensing (FE) on the replies, per second
+    std::optional<int> foreignNotes; // another program's notes (channel 16 and others) mid-block K
+    std::optional<int> duplicateAck; // block K acknowledged twice
+    std::optional<int> spuriousAck;  // an acknowledgement before block K is whole
+    std::optional<int> garbleReply;  // block K's acknowledgement arrives with a garbled byte
+    struct ReadingPause
+    {
+        int block = 0;
+        int milliseconds = 0;
+    };
+    std::optional<ReadingPause> pauseReading; // stops reading at block K for N ms; what is sent waits
+    std::optional<int> usbReset;              // the ports leave and come back under the same name after block K
+    bool noReturn = false;                    // after the reset the keyboard stays gone
+
+    /** Where in a block the mid-block faults strike: half of its 530 messages have arrived. */
+    static constexpr int midBlockMessages = 265;
+
     /** How late a late block acknowledgement comes: a little more than one wait period of 180 × 33 ms. */
     static constexpr int lateAckDelayMs = 6500;
 

@@ -24,6 +24,7 @@ SimulatedBootloader::SimulatedBootloader (int productCode, FaultPlan faultPlan, 
 void SimulatedBootloader::begin()
 {
     decoder = {};
+    unitMessages = 0;
     connected = false;
     erased = false;
     nextBlock = 0;
@@ -53,13 +54,49 @@ std::vector<BootloaderAction> SimulatedBootloader::refuse (juce::uint8 command, 
 
 std::vector<BootloaderAction> SimulatedBootloader::feed (RawMessage message)
 {
+    if (message.isLeadIn())
+        unitMessages = 0;
+    else if (message.isNibble())
+        ++unitMessages;
+
     auto result = decoder.feed (message);
     if (result.abandonedBytes > 0)
         errors.add ("Bootloader: lead-in after " + juce::String (result.abandonedBytes) +
                     " bytes of an unfinished frame");
     if (! result.unitComplete)
-        return {};
+        return unitMessages == FaultPlan::midBlockMessages ? midBlock() : std::vector<BootloaderAction> {};
+
+    unitMessages = 0;
     return result.unit.isBlock() ? handleBlock (result.unit) : handleFrame (result.unit);
+}
+
+std::vector<BootloaderAction> SimulatedBootloader::midBlock()
+{
+    std::vector<BootloaderAction> actions;
+    if (! erased)
+        return actions;
+
+    if (faults.spuriousAck == nextBlock && ! strayAckSent)
+    {
+        strayAckSent = true;
+        actions.push_back (reply (writeCommand, ackVelocity));
+    }
+    if (faults.foreignNotes == nextBlock && ! foreignNotesSent)
+    {
+        // Another program plays into the same input: on channel 16 too, struck hard.
+        foreignNotesSent = true;
+        const std::vector<std::vector<juce::uint8>> notes {
+            { 0x9F, 0x3C, 0x64 }, { 0x90, 0x40, 0x7F }, { 0x9F, 0x43, 0x7F }, { 0x95, 0x01, 0x00 },
+            { 0x8F, 0x3C, 0x40 }, { 0x80, 0x40, 0x00 }, { 0x8F, 0x43, 0x00 }, { 0x85, 0x01, 0x40 },
+        };
+        for (const auto& note : notes)
+        {
+            auto action = reply (0, 0);
+            action.raw = note;
+            actions.push_back (action);
+        }
+    }
+    return actions;
 }
 
 std::vector<BootloaderAction> SimulatedBootloader::handleFrame (const BootloaderUnit& unit)
@@ -99,7 +136,8 @@ std::vector<BootloaderAction> SimulatedBootloader::handleFrame (const Bootloader
             if (! faults.noResetAck)
                 actions.push_back (reply (resetCommand, ackVelocity));
             BootloaderAction back;
-            back.kind = BootloaderAction::Kind::resetToNormal;
+            back.kind =
+                faults.noReturn ? BootloaderAction::Kind::resetAndVanish : BootloaderAction::Kind::resetToNormal;
             back.delayMs = faults.ackDelayMs;
             actions.push_back (back);
             return actions;
@@ -134,8 +172,28 @@ std::vector<BootloaderAction> SimulatedBootloader::handleBlock (const Bootloader
 
     std::vector<BootloaderAction> actions;
     if (faults.dropBlockAck != counter)
-        actions.push_back (
-            reply (writeCommand, ackVelocity, faults.lateBlockAck == counter ? FaultPlan::lateAckDelayMs : 0));
+    {
+        auto ack = reply (writeCommand, ackVelocity, faults.lateBlockAck == counter ? FaultPlan::lateAckDelayMs : 0);
+        // Reading stopped in the middle of the block (a slow flash erase): the rest of it waited,
+        // and so does the answer.
+        if (faults.pauseReading && faults.pauseReading->block == counter)
+            ack.delayMs += faults.pauseReading->milliseconds;
+        if (faults.garbleReply == counter && ! replyGarbled)
+        {
+            replyGarbled = true;
+            ack.raw = { 0x9F, (juce::uint8) (writeCommand | 0x40), ackVelocity };
+        }
+        actions.push_back (ack);
+        if (faults.duplicateAck == counter)
+            actions.push_back (ack);
+    }
+    if (faults.usbReset == counter && ! usbWasReset)
+    {
+        usbWasReset = true;
+        BootloaderAction reset;
+        reset.kind = BootloaderAction::Kind::reenumerate;
+        actions.push_back (reset);
+    }
     // The cable is pulled once: after plugging in again the next session runs to its end.
     if (faults.unplugAfterBlock == counter && ! cablePulled)
     {

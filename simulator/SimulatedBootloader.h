@@ -13,14 +13,17 @@ struct BootloaderAction
     enum class Kind
     {
         reply,
-        resetToNormal, // after the reset: leave firmware-upgrade mode with the written image installed
-        unplug         // the controller's ports vanish
+        resetToNormal,  // after the reset: leave firmware-upgrade mode with the written image installed
+        resetAndVanish, // the same, but the controller never shows its normal ports: they stay gone
+        unplug,         // the controller's ports vanish
+        reenumerate     // its ports leave and come back under the same name (a USB reset)
     };
 
     Kind kind = Kind::reply;
     juce::uint8 note = 0;
     juce::uint8 velocity = 0;
     int delayMs = 0;
+    std::vector<juce::uint8> raw; // when set, the reply is these bytes instead of a reply note
 };
 
 /**
@@ -51,6 +54,8 @@ private:
     std::vector<BootloaderAction> handleFrame (const BootloaderUnit& unit);
     std::vector<BootloaderAction> handleBlock (const BootloaderUnit& unit);
     std::vector<BootloaderAction> refuse (juce::uint8 command, const juce::String& why);
+    /** What the faults put in the middle of a block: a stray acknowledgement, another program's notes. */
+    std::vector<BootloaderAction> midBlock();
     BootloaderAction reply (juce::uint8 note, juce::uint8 velocity, int extraDelayMs = 0) const;
     juce::uint8 expectedEraseParameter() const;
 
@@ -64,7 +69,13 @@ private:
     int nextBlock = 0;
     int blocksWritten = 0;
     std::vector<juce::uint8> written;
-    bool cablePulled = false; // outlives the session: begin() leaves it alone
+    int unitMessages = 0; // nibble messages of the frame or block under way
+    // Each fault strikes once: they outlive the session, as begin() leaves them alone.
+    bool cablePulled = false;
+    bool strayAckSent = false;
+    bool foreignNotesSent = false;
+    bool replyGarbled = false;
+    bool usbWasReset = false;
 };
 
 } // namespace ordo::simulator

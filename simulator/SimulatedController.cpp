@@ -62,20 +62,31 @@ std::vector<ControllerOutput> SimulatedController::feed (RawMessage message)
         {
             case BootloaderAction::Kind::reply:
                 output.kind = ControllerOutput::Kind::reply;
-                output.message = juce::MidiMessage (0x9F, action.note, action.velocity);
+                output.message = action.raw.empty() ? juce::MidiMessage (0x9F, action.note, action.velocity)
+                                                    : juce::MidiMessage (action.raw.data(), (int) action.raw.size());
                 outputs.push_back (output);
                 break;
 
             case BootloaderAction::Kind::resetToNormal:
+            case BootloaderAction::Kind::resetAndVanish:
                 install();
                 mode = Mode::normal;
-                output.kind = ControllerOutput::Kind::showNormalPorts;
+                output.kind = action.kind == BootloaderAction::Kind::resetToNormal
+                                  ? ControllerOutput::Kind::showNormalPorts
+                                  : ControllerOutput::Kind::unplug;
                 outputs.push_back (output);
                 outputs.push_back ({ ControllerOutput::Kind::saveState });
                 break;
 
             case BootloaderAction::Kind::unplug:
                 output.kind = ControllerOutput::Kind::unplug;
+                outputs.push_back (output);
+                break;
+
+            case BootloaderAction::Kind::reenumerate:
+                // The bootloader starts afresh behind the new ports: the tool has to connect again.
+                bootloader.begin();
+                output.kind = ControllerOutput::Kind::reenumerate;
                 outputs.push_back (output);
                 break;
         }

@@ -18,6 +18,7 @@ struct ControllerOutput
         showNormalPorts,     // its normal-mode ports appear (the bootloader ports vanish)
         showBootloaderPorts, // the bootloader ports appear (the normal ports vanish)
         unplug,              // all its ports vanish for good
+        reenumerate,         // its ports leave and come back under the same name; what is open on them is dead
         saveState            // a transmission or a firmware transfer completed
     };
 

@@ -111,7 +111,7 @@ bool VirtualDeliveryCore::sendFromHost (const VirtualPortEntry& port, const juce
         auto answeringPort = slot->controller.getCurrentPortName();
         for (auto& output : slot->controller.feed (message))
         {
-            if (output.kind == ControllerOutput::Kind::unplug)
+            if (output.kind == ControllerOutput::Kind::unplug || output.kind == ControllerOutput::Kind::reenumerate)
                 slot->unplugPending = true;
 
             if (output.kind == ControllerOutput::Kind::saveState)
@@ -212,6 +212,8 @@ bool VirtualDeliveryCore::applyPortChange (ControllerSlot& slot, ControllerOutpu
         return false;
     if (kind == ControllerOutput::Kind::unplug)
         slot.presence = Presence::unplugged;
+    else if (kind == ControllerOutput::Kind::reenumerate)
+        slot.unplugPending = false; // the same ports again, as new ones: what was open on the old ones is dead
     else
         slot.presence = kind == ControllerOutput::Kind::showNormalPorts ? Presence::normal : Presence::bootloader;
     slot.instance = ++lastInstance;
@@ -265,20 +267,90 @@ void VirtualDeliveryCore::saveState()
         temporary.overwriteTargetFileWithTemporary();
 }
 
+std::optional<VirtualDeliveryCore::Clock::time_point> VirtualDeliveryCore::realtimeTickDue()
+{
+    const auto rate = setup.faults.clockRate;
+    const bool anyBootloader =
+        std::any_of (controllers.begin(), controllers.end(),
+                     [] (const auto& slot) { return slot->presence == Presence::bootloader && ! slot->unplugPending; });
+    if (! rate || ! anyBootloader)
+    {
+        nextRealtimeTick.reset();
+        return std::nullopt;
+    }
+
+    const auto now = Clock::now();
+    const auto period = std::chrono::microseconds (1000000 / *rate);
+    // Far behind (the machine stalled): the clock goes on from now rather than in a burst.
+    if (! nextRealtimeTick || *nextRealtimeTick < now - std::chrono::seconds (1))
+        nextRealtimeTick = now + period;
+    return nextRealtimeTick;
+}
+
+void VirtualDeliveryCore::sendRealtimeTick (std::unique_lock<std::mutex>& lock)
+{
+    // Mostly clock, now and then active sensing, as a sequencer and a keyboard beside it send.
+    const juce::uint8 byte = (realtimeTicks++ % 8 == 7) ? 0xFE : 0xF8;
+    *nextRealtimeTick += std::chrono::microseconds (1000000 / *setup.faults.clockRate);
+
+    for (size_t i = 0; i < controllers.size(); ++i)
+        if (controllers[i]->presence == Presence::bootloader && ! controllers[i]->unplugPending)
+            deliverToInputs (lock, (int) i, simulator::SimulatedController::bootloaderPortName,
+                             juce::MidiMessage (&byte, 1));
+}
+
+void VirtualDeliveryCore::deliverToInputs (std::unique_lock<std::mutex>& lock, int controller,
+                                           const juce::String& portName, const juce::MidiMessage& message)
+{
+    auto& slot = *controllers[(size_t) controller];
+    std::vector<std::shared_ptr<VirtualInputRecord>> targets;
+    if (slot.presence != Presence::unplugged)
+        for (const auto& input : inputs)
+            if (input->port.controller == controller && input->port.instance == slot.instance)
+                targets.push_back (input);
+
+    delivering = true;
+    lock.unlock();
+    {
+        const std::lock_guard<std::recursive_mutex> deliveryLock (deliveryMutex);
+        for (const auto& target : targets)
+        {
+            bool started;
+            {
+                const std::lock_guard<std::mutex> stateLock (mutex);
+                started = target->started;
+            }
+            if (started)
+                target->callback->handleIncomingMidiMessage (portName, message);
+        }
+    }
+    lock.lock();
+    delivering = false;
+}
+
 void VirtualDeliveryCore::deliverLoop()
 {
     std::unique_lock<std::mutex> lock (mutex);
     while (! quit)
     {
+        const auto tick = realtimeTickDue();
+        if (tick && Clock::now() >= *tick)
+        {
+            sendRealtimeTick (lock);
+            continue;
+        }
         if (queue.empty())
         {
             idle.notify_all();
-            wake.wait (lock);
+            if (tick)
+                wake.wait_until (lock, *tick);
+            else
+                wake.wait (lock);
             continue;
         }
         if (Clock::now() < queue.front().due)
         {
-            wake.wait_until (lock, queue.front().due);
+            wake.wait_until (lock, tick ? std::min (*tick, queue.front().due) : queue.front().due);
             continue;
         }
 
@@ -299,29 +371,7 @@ void VirtualDeliveryCore::deliverLoop()
             continue;
         }
 
-        std::vector<std::shared_ptr<VirtualInputRecord>> targets;
-        if (slot.presence != Presence::unplugged)
-            for (const auto& input : inputs)
-                if (input->port.controller == next.controller && input->port.instance == slot.instance)
-                    targets.push_back (input);
-
-        delivering = true;
-        lock.unlock();
-        {
-            const std::lock_guard<std::recursive_mutex> deliveryLock (deliveryMutex);
-            for (const auto& target : targets)
-            {
-                bool started;
-                {
-                    const std::lock_guard<std::mutex> stateLock (mutex);
-                    started = target->started;
-                }
-                if (started)
-                    target->callback->handleIncomingMidiMessage (next.portName, next.output.message);
-            }
-        }
-        lock.lock();
-        delivering = false;
+        deliverToInputs (lock, next.controller, next.portName, next.output.message);
     }
 }
 

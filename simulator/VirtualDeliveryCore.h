@@ -133,6 +133,12 @@ private:
     void notifyPortListChanged();
     void saveState();
     void deliverLoop();
+    /** Hands one message to every started input on the controller's current port; unlocks meanwhile. */
+    void deliverToInputs (std::unique_lock<std::mutex>& lock, int controller, const juce::String& portName,
+                          const juce::MidiMessage& message);
+    /** When the next clock or active-sensing byte is due, while a clock-rate fault runs; under the lock. */
+    std::optional<Clock::time_point> realtimeTickDue();
+    void sendRealtimeTick (std::unique_lock<std::mutex>& lock);
 
     const VirtualSetup setup;
     std::vector<std::unique_ptr<ControllerSlot>> controllers; // the first one writes the state file
@@ -143,6 +149,8 @@ private:
     std::deque<QueuedOutput> queue;
     std::vector<std::shared_ptr<VirtualInputRecord>> inputs;
     juce::int64 lastInstance = 0;
+    std::optional<Clock::time_point> nextRealtimeTick;
+    juce::uint32 realtimeTicks = 0;
     bool delivering = false;
     bool quit = false;
     std::thread thread;

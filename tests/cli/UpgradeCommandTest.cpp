@@ -5,6 +5,8 @@
 #include "simulator/VirtualMidiBackend.h"
 #include "support/FakePortLayer.h"
 #include "upgrader/core/FirmwareTransfer.h"
+#include "upgrader/core/KeyboardReturn.h"
+#include "upgrader/core/UpgradeTexts.h"
 
 #include <gtest/gtest.h>
 
@@ -24,6 +26,8 @@ TEST (UpgradeCommand, UpgradesTheSimulatedControllerOrReportsTheFailure)
     const Case cases[] = {
         { "", "Tastrobox 3 Vint", 0, true, true },
         { "refuse-reset", "Tastrobox 3 Vint", 1, false, false },
+        // Erased and half written: a reset would start that image, so the keyboard is left waiting.
+        { "refuse-block:1", "Tastrobox 3 Vint", 1, false, false },
         { "", "Some Other Keyboard", 1, false, true }, // no product from the name, none given
     };
 
@@ -240,3 +244,58 @@ TEST (UpgradeCommand, ATransferCutOffIsFinishedOnceTheKeyboardIsPluggedInAgain)
     EXPECT_EQ (bench.upgrade ({ image, "--port", "Orlo firmware upgrade", "--product", "143" }), 0);
     bench.expectInstalled();
 }
+
+namespace
+{
+TEST (UpgradeCommand, SuccessOnlyOnceTheKeyboardIsBack)
+{
+    juce::TemporaryFile imageFile (".bin");
+    juce::MemoryBlock image (1500);
+    for (size_t i = 0; i < image.getSize(); ++i)
+        image[i] = (char) (i % 199);
+    ASSERT_TRUE (imageFile.getFile().replaceWithData (image.getData(), image.getSize()));
+
+    struct Case
+    {
+        const char* faults;
+        int status;
+    };
+    // Written whole both times; without the keyboard's return the tool waits its bound, then says so.
+    for (const auto& c : { Case { "", 0 }, Case { "no-return", 1 } })
+    {
+        SCOPED_TRACE (c.faults);
+        ordo::test::ToolContext tool;
+        ordo::midi::VirtualSetup setup;
+        setup.deviceName = "Tastrobox 3 Vint";
+        setup.extraPorts = { "Tastrobox 5 Vint" }; // another keyboard beside it is not it coming back
+        setup.faults = ordo::simulator::FaultPlan::parse (c.faults);
+        auto backend = std::make_unique<ordo::midi::VirtualMidiBackend> (setup);
+        auto* simulated = backend.get();
+        tool.usePorts (std::move (backend));
+
+        const auto started = juce::Time::getMillisecondCounter();
+        const auto output = ordo::test::runToolCapturing (
+            { "upgrade", imageFile.getFile().getFullPathName(), "--port", "Tastrobox 3 Vint" }, tool);
+        const auto seconds = (juce::Time::getMillisecondCounter() - started) / 1000.0;
+
+        EXPECT_EQ (output.status, c.status) << output.err;
+        const auto printed = juce::StringArray::fromLines (juce::String (output.out));
+        EXPECT_EQ (printed.contains (orlo::upgradeTexts::successText), c.status == 0) << output.out;
+        if (c.status != 0)
+        {
+            EXPECT_TRUE (juce::String (output.err).contains (orlo::upgradeTexts::noReturnText)) << output.err;
+            EXPECT_GE (seconds, orlo::keyboardReturnLimitMilliseconds / 1000.0 - 1.0);
+            EXPECT_LT (seconds, 4 * orlo::keyboardReturnLimitMilliseconds / 1000.0);
+        }
+
+        simulated->waitUntilIdle (5000);
+        simulated->inspectController (
+            [&] (const ordo::simulator::SimulatedController& controller)
+            {
+                auto& installed = controller.getInstalledImage();
+                EXPECT_TRUE (installed.size() == image.getSize() &&
+                             std::memcmp (installed.data(), image.getData(), image.getSize()) == 0);
+            });
+    }
+}
+} // namespace

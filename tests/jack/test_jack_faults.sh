@@ -16,7 +16,7 @@ cases=(
     "refuse-block:0|Could not write new firmware"
     "unplug-after-block:0|Could not write new firmware"
     "no-reset-ack|Your firmware has been upgraded! Power off your unit and wait for 5 seconds, then turn back on for changes to take effect"
-    "refuse-reset|Your firmware has been upgraded! Power off your unit and wait for 5 seconds, then turn back on for changes to take effect"
+    "refuse-reset|Could not write new firmware"
     "late-block-ack:1|"
     "ack-delay-ms:20|"
 )

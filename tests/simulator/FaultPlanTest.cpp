@@ -15,6 +15,20 @@ TEST (FaultPlan, ParsesEveryFaultAndIgnoresWhatItDoesNotKnow)
     EXPECT_EQ (plan.ackDelayMs, 25);
     EXPECT_EQ (plan.unplugAfterBlock, 7);
 
+    auto matrix = FaultPlan::parse ("clock-rate:500,foreign-notes:2,duplicate-ack:0,spurious-ack:123,"
+                                    "garble-reply:4,pause-reading-ms:3:2500,usb-reset:9,no-return");
+    EXPECT_EQ (matrix.clockRate, 500);
+    EXPECT_EQ (matrix.foreignNotes, 2);
+    EXPECT_EQ (matrix.duplicateAck, 0);
+    EXPECT_EQ (matrix.spuriousAck, 123);
+    EXPECT_EQ (matrix.garbleReply, 4);
+    ASSERT_TRUE (matrix.pauseReading.has_value());
+    EXPECT_EQ (matrix.pauseReading->block, 3);
+    EXPECT_EQ (matrix.pauseReading->milliseconds, 2500);
+    EXPECT_EQ (matrix.usbReset, 9);
+    EXPECT_TRUE (matrix.noReturn);
+    EXPECT_EQ (FaultPlan::parse ("clock-rate:99999").clockRate, 10000); // one every 100 µs at most
+
     const char* nonsense[] = { "",
                                ",,,",
                                "drop-block-ack",
@@ -28,7 +42,13 @@ TEST (FaultPlan, ParsesEveryFaultAndIgnoresWhatItDoesNotKnow)
                                "refuse-block: 3",
                                "fly-away:1",
                                ":",
-                               "\xff\xfe" };
+                               "\xff\xfe",
+                               "clock-rate:0",
+                               "pause-reading-ms:3",
+                               "pause-reading-ms:3:",
+                               "pause-reading-ms:3:4:5",
+                               "pause-reading-ms:x:40",
+                               "no-return:1" };
     for (auto text : nonsense)
     {
         SCOPED_TRACE (text);
@@ -36,5 +56,6 @@ TEST (FaultPlan, ParsesEveryFaultAndIgnoresWhatItDoesNotKnow)
         EXPECT_FALSE (parsed.noConnectAck || parsed.noEraseAck || parsed.noResetAck || parsed.refuseReset);
         EXPECT_FALSE (parsed.dropBlockAck || parsed.lateBlockAck || parsed.refuseBlock || parsed.unplugAfterBlock);
         EXPECT_EQ (parsed.ackDelayMs, 0);
+        EXPECT_FALSE (parsed.clockRate || parsed.pauseReading || parsed.noReturn);
     }
 }

@@ -36,6 +36,9 @@ std::vector<std::string> describe (const std::vector<ControllerOutput>& outputs)
             case Kind::unplug:
                 texts.push_back ("unplug");
                 break;
+            case Kind::reenumerate:
+                texts.push_back ("same ports anew");
+                break;
             case Kind::saveState:
                 texts.push_back ("state");
                 break;
@@ -295,6 +298,58 @@ TEST (SimulatedController, InjectsEachFault)
           { "reply 9F 01 00 +40ms" },
           { "reply 9F 01 00 +40ms" },
           { "reply 9F 02 00 +40ms", "normal ports", "state" } },
+        { "duplicate-ack:1",
+          { "reply 9F 7F 00 +0ms" },
+          { "reply 9F 00 00 +0ms" },
+          ok0,
+          { ok0[0], ok0[0] },
+          ok0,
+          withBack ({ "reply 9F 02 00 +0ms" }) },
+        // The stray acknowledgement comes with half of the block in, before the real one.
+        { "spurious-ack:1",
+          { "reply 9F 7F 00 +0ms" },
+          { "reply 9F 00 00 +0ms" },
+          ok0,
+          { ok0[0], ok0[0] },
+          ok0,
+          withBack ({ "reply 9F 02 00 +0ms" }) },
+        { "garble-reply:1",
+          { "reply 9F 7F 00 +0ms" },
+          { "reply 9F 00 00 +0ms" },
+          ok0,
+          { "reply 9F 41 00 +0ms" },
+          ok0,
+          withBack ({ "reply 9F 02 00 +0ms" }) },
+        { "pause-reading-ms:1:250",
+          { "reply 9F 7F 00 +0ms" },
+          { "reply 9F 00 00 +0ms" },
+          ok0,
+          { "reply 9F 01 00 +250ms" },
+          ok0,
+          withBack ({ "reply 9F 02 00 +0ms" }) },
+        { "foreign-notes:2",
+          { "reply 9F 7F 00 +0ms" },
+          { "reply 9F 00 00 +0ms" },
+          ok0,
+          ok0,
+          { "reply 9F 3C 64 +0ms", "reply 90 40 7F +0ms", "reply 9F 43 7F +0ms", "reply 95 01 00 +0ms",
+            "reply 8F 3C 40 +0ms", "reply 80 40 00 +0ms", "reply 8F 43 00 +0ms", "reply 85 01 40 +0ms", ok0[0] },
+          withBack ({ "reply 9F 02 00 +0ms" }) },
+        // Behind the new ports the bootloader starts afresh: a block before a new erase is refused.
+        { "usb-reset:1",
+          { "reply 9F 7F 00 +0ms" },
+          { "reply 9F 00 00 +0ms" },
+          ok0,
+          { ok0[0], "same ports anew" },
+          { "reply 9F 01 7F +0ms" },
+          withBack ({ "reply 9F 02 00 +0ms" }) },
+        { "no-return",
+          { "reply 9F 7F 00 +0ms" },
+          { "reply 9F 00 00 +0ms" },
+          ok0,
+          ok0,
+          ok0,
+          { "reply 9F 02 00 +0ms", "unplug", "state" } },
     };
 
     for (const auto& c : cases)

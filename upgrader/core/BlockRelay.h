@@ -36,9 +36,18 @@ public:
     /**
         The messages go to `output`, as one block, once `acknowledgements` has reached `due`:
         now, on this thread, when it already has. The count must only grow until cancel().
+        When the block goes, `sent` (if given) becomes due + 1 before its last message does,
+        so that an answer to the block, and only one to a whole block, finds it counted.
     */
     void handOver (ordo::midi::MidiOutputPort& output, juce::MidiBuffer messages, int due,
-                   const std::atomic<int>& acknowledgements);
+                   const std::atomic<int>& acknowledgements, std::atomic<int>* sent = nullptr);
+
+    /**
+        Sends the messages in order, `sent` set to `mark` just before the last one goes; false
+        when the port refused any of them (nothing more is sent then).
+    */
+    static bool sendMarkingLast (ordo::midi::MidiOutputPort& output, const juce::MidiBuffer& messages,
+                                 std::atomic<int>* sent, int mark);
 
     /** Called on the input thread after each reply has been recorded in the count. */
     void replyArrived();
@@ -57,7 +66,7 @@ private:
     void releaseIfDue();
 
     /** Sends outside the lock, noting a refusal. */
-    void sendNow (ordo::midi::MidiOutputPort& destination, const juce::MidiBuffer& block);
+    void sendNow (ordo::midi::MidiOutputPort& destination, const juce::MidiBuffer& block, std::atomic<int>* sent, int mark);
 
     std::mutex mutex;
     ordo::midi::MidiOutputPort* output = nullptr;
@@ -65,6 +74,7 @@ private:
     ordo::midi::MidiOutputPort* holding = nullptr; // the port that holds the waiting block itself
     int dueAt = 0;
     const std::atomic<int>* count = nullptr;
+    std::atomic<int>* sentCount = nullptr;
     ordo::midi::MidiInputPort* answerInput = nullptr;
     ordo::midi::AnswerTest isAnswer = nullptr;
     std::atomic<bool> refused { false };

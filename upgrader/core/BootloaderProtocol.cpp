@@ -3,6 +3,7 @@
 #include "upgrader/core/ProductTable.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace orlo::bootloader
 {
@@ -111,32 +112,76 @@ void ReplyFlags::clear()
     resetAcknowledged = false;
     refusalReceived = false;
     blocksAcknowledged = 0;
+    blocksSent = 0;
 }
+
+namespace
+{
+    struct Reply
+    {
+        uint8_t note = 0;
+        uint8_t velocity = 0;
+    };
+
+    bool isCommandCode (uint8_t note) noexcept
+    {
+        return note == connectCommand || note == eraseCommand || note == writeCommand || note == resetCommand;
+    }
+
+    /** The reply a message carries, if it is one: real-time bytes are no part of it. */
+    std::optional<Reply> replyIn (const uint8_t* data, size_t size) noexcept
+    {
+        if (data == nullptr)
+            return std::nullopt;
+
+        uint8_t bytes[3] {};
+        size_t count = 0;
+        for (size_t i = 0; i < size && count < 3; ++i)
+            if (data[i] < 0xF8)
+                bytes[count++] = data[i];
+
+        if (count < 3 || bytes[0] != 0x9F || ! isCommandCode (bytes[1]))
+            return std::nullopt;
+        return Reply { bytes[1], bytes[2] };
+    }
+
+    void countBlockAcknowledgement (ReplyFlags& flags)
+    {
+        auto acknowledged = flags.blocksAcknowledged.load();
+        while (acknowledged < flags.blocksSent.load())
+            if (flags.blocksAcknowledged.compare_exchange_weak (acknowledged, acknowledged + 1))
+            {
+                flags.blockAcknowledged = true;
+                return;
+            }
+    }
+} // namespace
 
 bool isBlockAcknowledgement (const uint8_t* data, size_t size) noexcept
 {
-    return data != nullptr && size >= 3 && data[0] == 0x9F && data[2] != 0x7F && data[1] == writeCommand;
+    const auto reply = replyIn (data, size);
+    return reply.has_value() && reply->note == writeCommand && reply->velocity != 0x7F;
 }
 
 void parseReply (const uint8_t* data, int size, ReplyFlags& flags)
 {
-    if (data == nullptr || size < 3 || data[0] != 0x9F)
+    const auto reply = replyIn (data, size < 0 ? 0 : (size_t) size);
+    if (! reply)
         return;
 
-    if (data[2] == 0x7F)
+    if (reply->velocity == 0x7F)
     {
         flags.refusalReceived = true;
         return;
     }
 
-    switch (data[1])
+    switch (reply->note)
     {
         case eraseCommand:
             flags.eraseAcknowledged = true;
             break;
         case writeCommand:
-            flags.blockAcknowledged = true;
-            ++flags.blocksAcknowledged;
+            countBlockAcknowledgement (flags);
             break;
         case resetCommand:
             flags.resetAcknowledged = true;

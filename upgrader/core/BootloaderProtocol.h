@@ -75,16 +75,26 @@ namespace bootloader
         // Every block acknowledgement since the flags were cleared: with the next block already
         // on its way when one arrives, a flag cleared per block could miss the next one.
         std::atomic<int> blocksAcknowledged { 0 };
+        // Blocks whose last message has gone to the port. An acknowledgement carries no block
+        // number, so one that arrives while no block is outstanding (a duplicate, or one before
+        // the block is whole) must not count: it would let the next block go early.
+        std::atomic<int> blocksSent { 0 };
 
         void clear();
     };
 
-    /** Records what one incoming message says; anything but a channel 16 note-on is ignored. */
+    /**
+        Records what one incoming message says. Only a channel 16 note-on whose note names a
+        command is a reply; real-time bytes (clock, active sensing) inside it are skipped, and
+        anything else, another program's notes on channel 16 included, is ignored. A block
+        acknowledgement counts only while a sent block is unacknowledged (blocksSent).
+    */
     void parseReply (const uint8_t* data, int size, ReplyFlags& flags);
 
     /**
-        Whether the message acknowledges a data block (what parseReply counts in
-        blocksAcknowledged). Looks at the bytes only, so a server's real-time thread may ask.
+        Whether the message acknowledges a data block, read as parseReply reads it (it counts
+        such a message only while a block is outstanding). Looks at the bytes only, so a
+        server's real-time thread may ask.
     */
     bool isBlockAcknowledgement (const uint8_t* data, size_t size) noexcept;
 } // namespace bootloader

@@ -67,6 +67,14 @@ juce::MidiBuffer FirmwareTransfer::messagesOf (const Block& block)
     return messages;
 }
 
+bool FirmwareTransfer::sendBlock (const Block& block, int index)
+{
+    if (! sendBytes (block.data(), block.size() - 1))
+        return false;
+    flags.blocksSent = index + 1; // answers count for it from its last message on
+    return sendBytes (block.data() + block.size() - 1, 1);
+}
+
 bool FirmwareTransfer::sendCommand (const Frame& frame)
 {
     return send (leadInMessage()) && sendBytes (frame.data(), frame.size());
@@ -134,27 +142,27 @@ juce::Result FirmwareTransfer::run (const uint8_t* image, uint32_t imageSize, in
     owner.setStatusText ("Installing...");
 
     // Each block is handed over before the one ahead of it is acknowledged, so that it goes out
-    // as soon as that acknowledgement arrives; with pacing the pauses come first.
+    // as soon as that acknowledgement arrives; with pacing the pauses come first. It is held
+    // until then: an acknowledgement counts only for a block that has gone whole (blocksSent).
     const int blockCount = blockCountFor (size);
     auto block = [&] (int index) { return dataBlock (image, size, index, (uint8_t) index); };
-    flags.blockAcknowledged = false;
-    flags.blocksAcknowledged = 0; // a stray acknowledgement before the first block counts for none
-    relay.cancel();               // nor does a refusal left from an earlier transfer
-    if (! sendBytes (block (0).data(), (size_t) blockSize))
+    relay.cancel(); // a refusal left from an earlier transfer counts for none
+    if (! sendBlock (block (0), 0))
         return failWith (transferTexts::noWrite);
 
     for (int index = 0; index < blockCount; ++index)
     {
         const bool another = index + 1 < blockCount;
         if (another && ! pacing)
-            relay.handOver (output, messagesOf (block (index + 1)), index + 1, flags.blocksAcknowledged);
+            relay.handOver (output, messagesOf (block (index + 1)), index + 1, flags.blocksAcknowledged,
+                            &flags.blocksSent);
 
         // A block the port refused is never acknowledged: no use waiting the periods out.
         const bool acknowledged =
             await ([&] { return flags.blocksAcknowledged.load() > index || relay.refusedABlock(); },
                    waitPeriodsPerBlock) &&
             ! relay.refusedABlock();
-        if (! acknowledged || (another && pacing && ! sendBytes (block (index + 1).data(), (size_t) blockSize)))
+        if (! acknowledged || (another && pacing && ! sendBlock (block (index + 1), index + 1)))
         {
             relay.cancel();
             return failWith (transferTexts::noWrite);
@@ -167,8 +175,13 @@ juce::Result FirmwareTransfer::run (const uint8_t* image, uint32_t imageSize, in
     owner.setStatusText ("Resetting...");
     flags.resetAcknowledged = false;
 
-    // A refusal at any time since the start means the unit has to be power-cycled.
-    if (! sendCommand (resetFrame()) || ! await (flags.resetAcknowledged, 1, true))
+    // A refusal ends the wait: the unit refused something since the transfer began. Every block
+    // was acknowledged when only the reset goes unanswered (or could not be sent): the image is
+    // in, and a power cycle starts it.
+    const bool resetAcknowledged = sendCommand (resetFrame()) && await (flags.resetAcknowledged, 1, true);
+    if (flags.refusalReceived)
+        return failWith (transferTexts::refused);
+    if (! resetAcknowledged)
         return failWith (transferTexts::powerCycle);
 
     flags.clear();

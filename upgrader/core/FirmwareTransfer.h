@@ -38,8 +38,11 @@ namespace transferTexts
     inline constexpr const char* noConnect = "Could not connect to hardware";
     inline constexpr const char* noErase = "Could not erase existing firmware";
     inline constexpr const char* noWrite = "Could not write new firmware";
+    /** Every block was acknowledged and only the reset's acknowledgement is missing. */
     inline constexpr const char* powerCycle = "Your firmware has been upgraded! Power off your unit and wait for 5 "
                                               "seconds, then turn back on for changes to take effect";
+    /** The unit refused something on the way: nothing says the image it holds is whole. */
+    inline constexpr const char* refused = noWrite;
 } // namespace transferTexts
 
 /** One run of connect, erase, write every block, reset over an open bootloader output. */
@@ -69,6 +72,7 @@ private:
     bool send (const juce::MidiMessage& message);
     bool sendBytes (const uint8_t* bytes, size_t count);
     bool sendCommand (const bootloader::Frame& frame);
+    bool sendBlock (const bootloader::Block& block, int index);
     static juce::MidiBuffer messagesOf (const bootloader::Block& block);
     bool await (std::atomic<bool>& flag, int periods, bool endOnRefusal = false);
     bool await (const std::function<bool()>& done, int periods, bool endOnRefusal = false);

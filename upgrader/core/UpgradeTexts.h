@@ -42,6 +42,11 @@ inline constexpr const char* successTitle = "Firmware Upgrade Success";
 inline constexpr const char* successText = "Your firmware has been upgraded!";
 inline constexpr const char* errorTitle = "Firmware Upgrade Error";
 
+// The transfer ended well, but the keyboard never showed its normal ports again.
+inline constexpr const char* noReturnText =
+    "The keyboard did not come back after the upgrade. Switch it off and on again, or unplug it and plug it "
+    "back in. If it then shows only the \"Orlo firmware upgrade\" port, upgrade again on that port to finish.";
+
 // Finishing an upgrade for a keyboard that waits in firmware-upgrade mode.
 inline constexpr const char* recoveryModelTitle = "Finish The Upgrade";
 inline constexpr const char* recoveryModelQuestion = "Which keyboard is waiting in firmware-upgrade mode?";

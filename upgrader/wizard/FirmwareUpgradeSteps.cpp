@@ -4,6 +4,7 @@
 #include "upgrader/catalogue/CatalogueIdentifiers.h"
 #include "upgrader/core/FirmwareImage.h"
 #include "upgrader/core/FirmwareTransfer.h"
+#include "upgrader/core/KeyboardReturn.h"
 #include "upgrader/core/MidiPortNames.h"
 #include "upgrader/core/UpgradeTexts.h"
 #include "upgrader/wizard/DeviceSelectComponent.h"
@@ -263,8 +264,17 @@ void FirmwareUpgradeComponent::upgrade()
     createHandlerIfNeeded();
 
     setStepButtonsBusy (true);
-    const auto result = handler->upgradeFirmware();
+    // Counted while the keyboard waits in its bootloader: a keyboard beside it is not it coming back.
+    KeyboardReturnWatch keyboardReturn (ports, handler->getProductCode(),
+                                        deviceName.isEmpty() ? juce::String() : ports.getOutputNameFor (deviceName));
+    auto result = handler->upgradeFirmware();
     handler->closeDevices();
+
+    // Written is not yet working: success only once the keyboard shows its normal ports again.
+    const bool cameBack =
+        result.failed() || keyboardReturn.waitForReturn ([this] (int milliseconds) { pause (1, milliseconds); });
+    if (! cameBack)
+        result = juce::Result::fail (upgradeTexts::noReturnText);
 
     pause (16, 50);
     setStatusText (upgradeTexts::wizardTitle);
@@ -282,7 +292,9 @@ void FirmwareUpgradeComponent::upgrade()
 
     pause (1, 300);
     setStepButtonsBusy (false);
-    setCompletedStep (wizard::noStep);
+    // A keyboard that did not come back may be waiting in its bootloader: "Activate" is next,
+    // as when an upgrade is finished after a restart.
+    setCompletedStep (cameBack ? wizard::noStep : wizard::eraseStep);
     pause (1, 600);
 
     deviceName = {};

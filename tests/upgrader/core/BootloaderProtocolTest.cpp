@@ -148,11 +148,25 @@ TEST (BootloaderProtocol, RepliesSetTheirFlagOnly)
         { { 0xF0, 0x9F, 0x01, 0x00, 0xF7 }, false, false, false, false, false },
         { { 0x9F, 0x01 }, false, false, false, false, false },
         { {}, false, false, false, false, false },
+        // Clock and active sensing, alone or inside a reply as a system may hand them over.
+        { { 0xF8 }, false, false, false, false, false },
+        { { 0xFE }, false, false, false, false, false },
+        { { 0x9F, 0xF8, 0x01, 0x00 }, false, false, true, false, false },
+        { { 0xFE, 0x9F, 0x02, 0xF8, 0x00 }, false, false, false, true, false },
+        // Another program's notes: on channel 16 a note that names no command is none of ours,
+        // however hard it is struck.
+        { { 0x9F, 0x3C, 0x7F }, false, false, false, false, false },
+        { { 0x9F, 0x3C, 0x40 }, false, false, false, false, false },
+        { { 0x90, 0x01, 0x00 }, false, false, false, false, false },
+        { { 0x95, 0x02, 0x7F }, false, false, false, false, false },
     };
 
     for (auto& c : cases)
     {
         ReplyFlags flags;
+        flags.blocksSent = 1; // a block is outstanding, so a block acknowledgement counts
+        EXPECT_EQ (isBlockAcknowledgement (c.message.data(), c.message.size()), c.block)
+            << juce::String::toHexString (c.message.data(), (int) c.message.size());
         parseReply (c.message.data(), (int) c.message.size(), flags);
         auto text = juce::String::toHexString (c.message.data(), (int) c.message.size());
         EXPECT_EQ (flags.connectAcknowledged.load(), c.connect) << text;
@@ -160,6 +174,32 @@ TEST (BootloaderProtocol, RepliesSetTheirFlagOnly)
         EXPECT_EQ (flags.blockAcknowledged.load(), c.block) << text;
         EXPECT_EQ (flags.resetAcknowledged.load(), c.reset) << text;
         EXPECT_EQ (flags.refusalReceived.load(), c.refusal) << text;
+    }
+}
+
+TEST (BootloaderProtocol, ABlockAcknowledgementCountsOnlyForABlockOutstanding)
+{
+    const uint8_t ack[] = { 0x9F, 0x01, 0x00 };
+    struct Case
+    {
+        const char* name;
+        int sent, acknowledgementsArriving, counted;
+    };
+    const Case cases[] = {
+        { "one before any block has gone", 0, 1, 0 },
+        { "one per block sent", 3, 3, 3 },
+        { "a duplicate after the last block sent", 2, 3, 2 },
+        { "a burst while one block is out", 1, 4, 1 },
+    };
+
+    for (auto& c : cases)
+    {
+        ReplyFlags flags;
+        flags.blocksSent = c.sent;
+        for (int i = 0; i < c.acknowledgementsArriving; ++i)
+            parseReply (ack, 3, flags);
+        EXPECT_EQ (flags.blocksAcknowledged.load(), c.counted) << c.name;
+        EXPECT_EQ (flags.blockAcknowledged.load(), c.counted > 0) << c.name;
     }
 }
 

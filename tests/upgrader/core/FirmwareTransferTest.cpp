@@ -152,9 +152,10 @@ TEST (FirmwareTransfer, MissingRefusedAndLateReplies)
         { "block ack in the second period", 0xEE, 1, 200, false, false, nullptr, 200 },
         { "block ack at the last poll", 0xEE, 0, 360, false, false, nullptr, 360 },
         { "no reset ack", 0x02, -1, 0, false, true, transferTexts::powerCycle, 180 },
-        { "reset refused", 0x02, -1, 0, true, true, transferTexts::powerCycle, 1 },
-        // A refusal while the erase is awaited does not end that wait; at the reset it ends after one poll.
-        { "erase refused, then acknowledged", 0x00, -1, 3, true, true, transferTexts::powerCycle, 3 + 1 },
+        { "reset refused", 0x02, -1, 0, true, true, transferTexts::refused, 1 },
+        // A refusal while the erase is awaited does not end that wait; at the reset it ends after
+        // one poll, with the refusal's text.
+        { "erase refused, then acknowledged", 0x00, -1, 3, true, true, transferTexts::refused, 3 + 1 },
         { "connect ack too late", 0x7F, -1, 181, false, false, transferTexts::noConnect, 180 },
     };
 
@@ -305,5 +306,161 @@ TEST (FirmwareTransfer, ThisSystemPacesOnlyWhenItIsWindows10OrLater)
     TransferRig rig (1000, currentWindowsVersionIndex());
     ASSERT_TRUE (rig.handler->upgradeFirmware().wasOk());
     EXPECT_EQ (rig.clock.sleeps1ms > 0, windows10OrLater);
+}
+} // namespace
+
+namespace
+{
+/** The block counters the scripted bootloader received, in order. */
+std::vector<int> blockCountersReceived (const ScriptedBootloader& device)
+{
+    std::vector<int> counters;
+    for (const auto& r : device.received)
+        if (r.kind == Received::block)
+            counters.push_back (r.bytes[15]);
+    return counters;
+}
+
+std::vector<int> countersUpTo (int count)
+{
+    std::vector<int> counters ((size_t) count);
+    for (int i = 0; i < count; ++i)
+        counters[(size_t) i] = i;
+    return counters;
+}
+
+TEST (FirmwareTransfer, ARefusalNeverEndsInTheTextThatSaysTheFirmwareIsUpgraded)
+{
+    struct Case
+    {
+        const char* name;
+        int refusedBlock; // answered with a refusal before its acknowledgement (-1: none)
+        bool resetAcknowledged;
+        const char* expected; // nullptr: success
+        int resetPolls;
+    };
+    // Three blocks (1500 bytes): the first, a middle and the last.
+    const Case cases[] = {
+        { "refusal at block 0, reset acknowledged", 0, true, transferTexts::refused, 0 },
+        { "refusal at block 1, reset acknowledged", 1, true, transferTexts::refused, 0 },
+        { "refusal at block 2, reset acknowledged", 2, true, transferTexts::refused, 0 },
+        { "refusal at block 0, no reset acknowledgement", 0, false, transferTexts::refused, 1 },
+        { "refusal at block 2, no reset acknowledgement", 2, false, transferTexts::refused, 1 },
+        { "every block acknowledged, no reset acknowledgement", -1, false, transferTexts::powerCycle, 180 },
+        { "every block acknowledged, reset acknowledged", -1, true, nullptr, 0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        TransferRig rig (1500);
+        rig.device.script = [&] (const Received& r, int block) -> std::optional<uint8_t>
+        {
+            if (r.kind == Received::block && block == c.refusedBlock)
+                rig.layer.reply (bootloader::writeCommand, 0x7F);
+            if (r.kind == Received::command && r.bytes[14] == bootloader::resetCommand && ! c.resetAcknowledged)
+                return std::nullopt;
+            return 0;
+        };
+
+        const auto result = rig.handler->upgradeFirmware();
+        if (c.expected == nullptr)
+            EXPECT_TRUE (result.wasOk()) << c.name << ": " << result.getErrorMessage();
+        else
+            EXPECT_EQ (result.getErrorMessage(), juce::String (c.expected)) << c.name;
+        EXPECT_EQ (rig.clock.polls, c.resetPolls) << c.name;
+        EXPECT_TRUE (rig.flagsClear()) << c.name;
+    }
+    EXPECT_STREQ (transferTexts::refused, "Could not write new firmware");
+}
+
+/** Something the bootloader's port delivers besides the replies, and when. */
+struct StrayCase
+{
+    enum When
+    {
+        midBlock,     // in the middle of the block's messages
+        withTheAck,   // just before the block's acknowledgement
+        insteadOfAck, // as the block's acknowledgement
+        everyMessage  // before every message of the transfer
+    };
+    const char* name;
+    When when;
+    int block;
+    std::vector<std::vector<uint8_t>> messages;
+};
+
+TEST (FirmwareTransfer, StrayAndRepeatedRepliesNeitherSendABlockEarlyNorTwice)
+{
+    const std::vector<uint8_t> ack { 0x9F, 0x01, 0x00 }, clock { 0xF8 }, sensing { 0xFE };
+    const std::vector<uint8_t> foreignNote16 { 0x9F, 0x3C, 0x7F }, foreignNoteOff { 0x8F, 0x3C, 0x40 },
+        foreignNote1 { 0x90, 0x01, 0x00 }, ackWithClock { 0x9F, 0xF8, 0x01, 0x00 };
+    const StrayCase cases[] = {
+        { "an acknowledgement in the middle of block 0", StrayCase::midBlock, 0, { ack } },
+        { "an acknowledgement in the middle of block 1", StrayCase::midBlock, 1, { ack } },
+        { "an acknowledgement in the middle of the last block", StrayCase::midBlock, 3, { ack } },
+        { "block 1 acknowledged twice", StrayCase::withTheAck, 1, { ack } },
+        { "the last block acknowledged three times", StrayCase::withTheAck, 3, { ack, ack } },
+        { "clock and active sensing before every message", StrayCase::everyMessage, 0, { clock, sensing } },
+        { "another program's notes before every message",
+          StrayCase::everyMessage,
+          0,
+          { foreignNote16, foreignNoteOff, foreignNote1 } },
+        { "a real-time byte inside an acknowledgement", StrayCase::insteadOfAck, 2, { ackWithClock } },
+    };
+
+    for (const auto& c : cases)
+    {
+        for (const bool paced : { false, true })
+        {
+            SCOPED_TRACE (juce::String (c.name) + (paced ? ", paced" : ""));
+            TransferRig rig (2000, paced ? 10 : 0); // four blocks
+            auto deliverStrays = [&]
+            {
+                for (const auto& bytes : c.messages)
+                    if (rig.layer.callback != nullptr)
+                        rig.layer.callback->handleIncomingMidiMessage (
+                            rig.layer.callbackPort, juce::MidiMessage (bytes.data(), (int) bytes.size()));
+            };
+
+            rig.device.script = [&] (const Received& r, int block) -> std::optional<uint8_t>
+            {
+                if (r.kind == Received::block && block == c.block && c.when != StrayCase::midBlock &&
+                    c.when != StrayCase::everyMessage)
+                {
+                    deliverStrays();
+                    if (c.when == StrayCase::insteadOfAck)
+                        return std::nullopt;
+                }
+                return 0;
+            };
+
+            int blockPhaseMessages = 0; // nibble messages since the erase frame
+            int mostCountedAhead = 0;   // acknowledgements counted beyond the blocks the device has whole
+            const auto take = rig.layer.onSend;
+            rig.layer.onSend = [&] (const juce::String& port, const juce::MidiMessage& m)
+            {
+                const auto whole = (int) blockCountersReceived (rig.device).size();
+                mostCountedAhead =
+                    std::max (mostCountedAhead, rig.handler->replyFlags().blocksAcknowledged.load() - whole);
+                if (c.when == StrayCase::everyMessage)
+                    deliverStrays();
+                if (rig.device.received.size() >= 2 && m.getRawData()[0] == 0x9F)
+                {
+                    const int n = blockPhaseMessages++;
+                    if (c.when == StrayCase::midBlock && n / bootloader::blockSize == c.block &&
+                        n % bootloader::blockSize == bootloader::blockSize / 2)
+                        deliverStrays();
+                }
+                take (port, m);
+            };
+
+            const auto result = rig.handler->upgradeFirmware();
+            EXPECT_TRUE (result.wasOk()) << result.getErrorMessage();
+            EXPECT_EQ (blockCountersReceived (rig.device), countersUpTo (4));
+            EXPECT_EQ (mostCountedAhead, 0);
+            ASSERT_EQ (rig.device.writtenImage.size(), 2048u);
+            EXPECT_TRUE (std::equal (rig.image.begin(), rig.image.end(), rig.device.writtenImage.begin()));
+        }
+    }
 }
 } // namespace

@@ -181,10 +181,24 @@ TEST (SimulatedTransfer, InjectedFaultsGiveTheirFailureText)
         const char* expected; // nullptr: success
     };
     const Case cases[] = {
-        { "no-connect-ack", transferTexts::noConnect },     { "no-erase-ack", transferTexts::noErase },
-        { "drop-block-ack:1", transferTexts::noWrite },     { "refuse-block:0", transferTexts::noWrite },
-        { "unplug-after-block:0", transferTexts::noWrite }, { "no-reset-ack", transferTexts::powerCycle },
-        { "refuse-reset", transferTexts::powerCycle },      { "ack-delay-ms:20", nullptr },
+        { "no-connect-ack", transferTexts::noConnect },
+        { "no-erase-ack", transferTexts::noErase },
+        { "drop-block-ack:1", transferTexts::noWrite },
+        { "refuse-block:0", transferTexts::noWrite },
+        { "unplug-after-block:0", transferTexts::noWrite },
+        { "no-reset-ack", transferTexts::powerCycle },
+        { "refuse-reset", transferTexts::refused },
+        { "ack-delay-ms:20", nullptr },
+        // Traffic beside the replies, and replies repeated, early or garbled.
+        { "clock-rate:2000", nullptr },
+        { "foreign-notes:1", nullptr },
+        { "duplicate-ack:0", nullptr },
+        { "spurious-ack:1", nullptr },
+        { "spurious-ack:0", nullptr },
+        { "pause-reading-ms:1:300", nullptr },
+        { "garble-reply:1", transferTexts::noWrite },
+        { "usb-reset:0", transferTexts::noWrite },
+        { "no-return", nullptr }, // the transfer itself ends well: whoever runs it waits for the keyboard
     };
 
     for (auto& c : cases)
@@ -221,7 +235,7 @@ TEST (SimulatedTransfer, RefusalsEndOnlyTheResetWait)
         SimulatedRig rig ("refuse-reset");
         ASSERT_TRUE (rig.enterBootloader());
         PhaseOwner owner (141, rig.clock);
-        EXPECT_EQ (rig.transfer (testImage (1000), owner).getErrorMessage(), transferTexts::powerCycle);
+        EXPECT_EQ (rig.transfer (testImage (1000), owner).getErrorMessage(), transferTexts::refused);
         EXPECT_EQ (owner.pollsSince ("Resetting..."), 1);
     }
 }

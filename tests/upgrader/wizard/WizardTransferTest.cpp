@@ -2,6 +2,7 @@
 
 #include "simulator/SimulatedController.h"
 #include "simulator/VirtualMidiBackend.h"
+#include "upgrader/core/UpgradeTexts.h"
 #include "upgrader/wizard/DeviceSelectComponent.h"
 #include "upgrader/wizard/FirmwareUpgradeComponent.h"
 
@@ -54,13 +55,15 @@ TEST (WizardTransfer, FileModeUpgradeWritesTheImageOrReportsTheTransferText)
         const char* faults;
         const char* shown;
         bool installed;
+        int stepAfter;
     };
+    const auto noReturn = juce::String ("warning|Firmware Upgrade Error|") + orlo::upgradeTexts::noReturnText;
     const Case cases[] = {
-        { "", "info|Firmware Upgrade Success|Your firmware has been upgraded!", true },
-        { "refuse-reset",
-          "warning|Firmware Upgrade Error|Your firmware has been upgraded! Power off your unit and wait for 5 seconds, "
-          "then turn back on for changes to take effect",
-          false },
+        { "", "info|Firmware Upgrade Success|Your firmware has been upgraded!", true, -1 },
+        { "refuse-reset", "warning|Firmware Upgrade Error|Could not write new firmware", false, -1 },
+        // Written whole, but the keyboard never shows its normal port again: no success, and
+        // "Activate" stays on offer to finish it once it is back in its bootloader.
+        { "no-return", noReturn.toRawUTF8(), true, 1 },
     };
 
     for (const auto& c : cases)
@@ -103,7 +106,7 @@ TEST (WizardTransfer, FileModeUpgradeWritesTheImageOrReportsTheTransferText)
             const auto installed = simulated.installedImage();
             EXPECT_EQ (juce::MemoryBlock (installed.data(), installed.size()), image);
         }
-        EXPECT_EQ (wizard.getCurrentStep(), -1);
+        EXPECT_EQ (wizard.getCurrentStep(), c.stepAfter);
         EXPECT_FALSE (wizard.getHandler()->areDevicesOpen());
     }
 }
