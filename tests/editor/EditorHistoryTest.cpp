@@ -15,7 +15,7 @@ const juce::KeyPress ctrlS ('s', juce::ModifierKeys::commandModifier, 0);
 const juce::KeyPress ctrlO ('o', juce::ModifierKeys::commandModifier, 0);
 const juce::KeyPress ctrlReturn (juce::KeyPress::returnKey, juce::ModifierKeys::commandModifier, 0);
 
-const char* const keyboard = "Tastrobox 5 Vint";
+const char* const keyboardPort = "Tastrobox 5 Vint";
 
 class EditorHistory : public PanelTest
 {
@@ -23,7 +23,7 @@ protected:
     void SetUp() override
     {
         PanelTest::SetUp();
-        usePorts ({ keyboard });
+        usePorts ({ keyboardPort });
         panel = makePanel();
     }
 
@@ -109,7 +109,7 @@ TEST_F (EditorHistory, SendDataToAPortThatRefusesShowsTheFailureAndKeepsTheKeybo
     choose (panel->getChannelBox(), 3);
 
     // The MIDI system goes away partway through the next transmission, then from the start.
-    ports->refusal->ports.add (keyboard);
+    ports->refusal->ports.add (keyboardPort);
     for (int taken : { 5, 0 })
     {
         SCOPED_TRACE (taken);
@@ -117,7 +117,7 @@ TEST_F (EditorHistory, SendDataToAPortThatRefusesShowsTheFailureAndKeepsTheKeybo
         script.warnings.clear();
         click (*panel, panel->getSendButton());
         EXPECT_EQ (script.warnings,
-                   juce::StringArray ("Send Mapping: " + juce::String (keyboard) + ": could not open device"));
+                   juce::StringArray ("Send Mapping: " + juce::String (keyboardPort) + ": could not open device"));
         EXPECT_EQ (marks(), "File: not saved\nKeyboard: unsent changes");
     }
 }
@@ -161,12 +161,12 @@ TEST_F (EditorHistory, EachCommandsTooltipNamesItsShortcut)
 TEST_F (EditorHistory, TheMonitorNamesWhatTheKeyboardSendsAndTouchToSelectSelectsIt)
 {
     auto& monitor = panel->getMonitor();
-    EXPECT_EQ (monitor.getInputName(), keyboard);
+    EXPECT_EQ (monitor.getInputName(), keyboardPort);
     EXPECT_FALSE (monitor.isVisible());
 
     // The modulation wheel of the built-in mapping sends controller 1 on channel 1.
     click (*panel, panel->getSurface().getControl (MixerSection::pitchWheel));
-    ASSERT_EQ (ports->deliver (keyboard, juce::MidiMessage::controllerEvent (1, 1, 64)), 1);
+    ASSERT_EQ (ports->deliver (keyboardPort, juce::MidiMessage::controllerEvent (1, 1, 64)), 1);
     ASSERT_TRUE (dispatchUntil ([&monitor] { return monitor.getLines().getLines().size() == 1; }));
     EXPECT_EQ (monitor.getLines().getLines().front(), "Mod         B0 01 40");
     EXPECT_EQ (panel->getSelectedControl()->getControlId(), 4); // touch to select is off
@@ -175,8 +175,8 @@ TEST_F (EditorHistory, TheMonitorNamesWhatTheKeyboardSendsAndTouchToSelectSelect
     EXPECT_TRUE (monitor.isVisible());
     EXPECT_TRUE (panel->getMonitorButton().getToggleState());
     monitor.getTouchToSelect().setToggleState (true, juce::sendNotificationSync);
-    ports->deliver (keyboard, juce::MidiMessage::controllerEvent (1, 1, 65));
-    ports->deliver (keyboard, juce::MidiMessage::controllerEvent (16, 99, 1));
+    ports->deliver (keyboardPort, juce::MidiMessage::controllerEvent (1, 1, 65));
+    ports->deliver (keyboardPort, juce::MidiMessage::controllerEvent (16, 99, 1));
     ASSERT_TRUE (dispatchUntil ([&monitor] { return monitor.getLines().getLines().size() == 3; }));
     EXPECT_EQ (monitor.getLines().getLines().front(), "other       BF 63 01");
     ASSERT_NE (panel->getSelectedControl(), nullptr);
@@ -186,7 +186,7 @@ TEST_F (EditorHistory, TheMonitorNamesWhatTheKeyboardSendsAndTouchToSelectSelect
     // Named by the current map: after an edit the wheel's new controller is "Mod".
     choose (panel->getMessageBox(), 8);
     const int controller = currentControl (5)[ids::value];
-    ports->deliver (keyboard, juce::MidiMessage::controllerEvent (1, controller, 3));
+    ports->deliver (keyboardPort, juce::MidiMessage::controllerEvent (1, controller, 3));
     ASSERT_TRUE (dispatchUntil ([&monitor] { return monitor.getLines().getLines().size() == 4; }));
     EXPECT_TRUE (monitor.getLines().getLines().front().startsWith ("Mod ")) << monitor.getLines().getLines().front();
 
@@ -194,10 +194,10 @@ TEST_F (EditorHistory, TheMonitorNamesWhatTheKeyboardSendsAndTouchToSelectSelect
     ports->replug ({}, {});
     settle();
     EXPECT_EQ (monitor.getInputName(), "");
-    ports->replug ({ keyboard }, { keyboard });
+    ports->replug ({ keyboardPort }, { keyboardPort });
     settle();
-    EXPECT_EQ (monitor.getInputName(), keyboard);
-    EXPECT_EQ (ports->deliver (keyboard, juce::MidiMessage::controllerEvent (1, 1, 64)), 1);
+    EXPECT_EQ (monitor.getInputName(), keyboardPort);
+    EXPECT_EQ (ports->deliver (keyboardPort, juce::MidiMessage::controllerEvent (1, 1, 64)), 1);
 
     panel->setMonitorShown (false);
     EXPECT_FALSE (monitor.isVisible());
