@@ -18,27 +18,43 @@ using namespace orlo;
 struct ExpectedFlags
 {
     bool connect = false, erase = false, block = false, reset = false, refusal = false;
+    int blocksSent = 0, blocksAcknowledged = 0;
 
     void apply (const uint8_t* data, int size)
     {
-        if (size < 3 || data[0] != 0x9F)
+        // Real-time bytes are no part of a reply; only a note that names a command is one.
+        uint8_t bytes[3] {};
+        int count = 0;
+        for (int i = 0; i < size && count < 3; ++i)
+            if (data[i] < 0xF8)
+                bytes[count++] = data[i];
+        const bool command = bytes[1] == 0x00 || bytes[1] == 0x01 || bytes[1] == 0x02 || bytes[1] == 0x7F;
+        if (count < 3 || bytes[0] != 0x9F || ! command)
             return;
-        if (data[2] == 0x7F)
+        if (bytes[2] == 0x7F)
             refusal = true;
-        else if (data[1] == 0x00)
+        else if (bytes[1] == 0x00)
             erase = true;
-        else if (data[1] == 0x01)
-            block = true;
-        else if (data[1] == 0x02)
+        else if (bytes[1] == 0x01)
+        {
+            // An acknowledgement counts only for a block sent and not yet acknowledged.
+            if (blocksAcknowledged < blocksSent)
+            {
+                ++blocksAcknowledged;
+                block = true;
+            }
+        }
+        else if (bytes[1] == 0x02)
             reset = true;
-        else if (data[1] == 0x7F)
+        else
             connect = true;
     }
 
     bool matches (const bootloader::ReplyFlags& flags) const
     {
         return flags.connectAcknowledged == connect && flags.eraseAcknowledged == erase &&
-               flags.blockAcknowledged == block && flags.resetAcknowledged == reset && flags.refusalReceived == refusal;
+               flags.blockAcknowledged == block && flags.resetAcknowledged == reset &&
+               flags.refusalReceived == refusal && flags.blocksAcknowledged == blocksAcknowledged;
     }
 };
 
@@ -118,6 +134,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     {
         bootloader::ReplyFlags flags;
         ExpectedFlags expected;
+        flags.blocksSent = expected.blocksSent = 2; // two blocks out, so that acknowledgements count
         for (const auto& chunk : ordo::fuzz::rawChunks (body, bodySize))
         {
             bootloader::parseReply (chunk.data, chunk.size, flags);

@@ -66,7 +66,8 @@ private:
     void releaseIfDue();
 
     /** Sends outside the lock, noting a refusal. */
-    void sendNow (ordo::midi::MidiOutputPort& destination, const juce::MidiBuffer& block, std::atomic<int>* sent, int mark);
+    void sendNow (ordo::midi::MidiOutputPort& destination, const juce::MidiBuffer& block, std::atomic<int>* sent,
+                  int mark);
 
     std::mutex mutex;
     ordo::midi::MidiOutputPort* output = nullptr;

@@ -4,7 +4,7 @@ namespace orlo
 {
 
 WizardDialogWindow::WizardDialogWindow (const juce::String& title)
-    : DialogWindow (title, juce::Colours::lightgrey, true, true)
+    : DialogWindow (title, juce::Colours::lightgrey, true, false)
 {
 }
 
@@ -15,6 +15,12 @@ void WizardDialogWindow::showContent (juce::Component& content, juce::Component*
     setContentNonOwned (&content, true);
     centreAroundComponent (centreAround, getWidth(), getHeight());
     setResizable (false, false);
+    // The native window is made here, once, at its size and place. On the desktop from the start,
+    // the toolkit would make a new native window for the native title bar and for the fixed size
+    // each, and a window manager could show one at the toolkit's smallest size (128 x 128) that
+    // another replaces a moment later: a click aimed at the first went nowhere.
+    if (! isOnDesktop())
+        addToDesktop();
     setVisible (true);
     // The wizard's keys (T, M, F1) reach it only when it holds the focus.
     if (content.getWantsKeyboardFocus())
