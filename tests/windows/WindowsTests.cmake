@@ -13,9 +13,18 @@
 #    program's is left to reap. The About box's link is tested there too.
 #  - MonitorCommand.EndsWithSuccessOnSigterm: Windows has no SIGTERM; there Ctrl+C ends the wait,
 #    through the console, and a test program run by ctest under Wine has no console to send it.
+#  - The waits for a server that stalls, and their cancels (MisbehavingServer's stall and cancel
+#    cases, WizardWaitingForTheServer): Wine's HTTP library neither applies the receive time-out
+#    the toolkit sets on the connection nor ends a read blocked in it when the toolkit closes its
+#    handle from another thread, so such a read lasts until the server gives up (measured: 120 s
+#    for every stall case, where Linux ends at the 1.5 s stall limit). Windows' own library does
+#    both; these paths are proven on Linux only.
 set(ORDO_LINUX_ONLY_TESTS
     ":SecureCatalogue.*:BrowserLaunch.TheBrowserGetsTheAddressAsItIsAndNoProcessIsLeftBehind"
-    ":BrowserLaunch.WithoutABrowserNoProcessIsLeftBehind:MonitorCommand.EndsWithSuccessOnSigterm")
+    ":BrowserLaunch.WithoutABrowserNoProcessIsLeftBehind:MonitorCommand.EndsWithSuccessOnSigterm"
+    ":MisbehavingServer.ADownloadEndsWithinItsLimitsAndKeepsNothing"
+    ":MisbehavingServer.ACatalogueFetchEndsWithinItsLimitsWithTheFetchsTexts"
+    ":MisbehavingServer.AFetchOrDownloadCancelledFromAnotherThreadEndsAtOnce:WizardWaitingForTheServer.*")
 string(JOIN "" ORDO_LINUX_ONLY_TESTS ${ORDO_LINUX_ONLY_TESTS})
 
 # Under Wine the unit tests run as two ctest tests, each running a test suite per process
