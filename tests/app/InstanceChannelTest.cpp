@@ -293,9 +293,12 @@ TEST (InstanceChannel, AnotherUsersProcessReachesNeitherEnd)
             std::strncpy (address.sun_path, socketIn (folder).c_str(), sizeof (address.sun_path) - 1);
             if (::connect (connection, reinterpret_cast<const sockaddr*> (&address), sizeof (address)) != 0)
                 return 1;
-            // The magic and the length, little-endian, then the command line.
+            // The magic and the length, little-endian, then the command line. The listener may
+            // already have hung up on a peer of another user, so the send may fail: it is the
+            // connection that shows the socket was within reach.
             const char message[] = { 0x4f, 0x44, 0x52, 0x4f, 8, 0, 0, 0, 'i', 'n', 'j', 'e', 'c', 't', 'e', 'd' };
-            return ::send (connection, message, sizeof (message), MSG_NOSIGNAL) == (ssize_t) sizeof (message) ? 0 : 2;
+            [[maybe_unused]] const auto sent = ::send (connection, message, sizeof (message), MSG_NOSIGNAL);
+            return 0;
         });
     ASSERT_EQ (status, 0) << "the other user's process could not reach the socket";
     EXPECT_FALSE (record.waitForOne (1000));
