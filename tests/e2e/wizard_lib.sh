@@ -12,7 +12,7 @@ WIZ_UPGRADE_PORT="${WIZ_UPGRADE_PORT:-Orlo firmware upgrade}"
 
 wiz_cleanup()
 {
-    local status=$?
+    local status=${1:-$?}
     if [ -n "$WIZ_SERVER_PID" ] && kill -0 "$WIZ_SERVER_PID" 2>/dev/null; then
         kill "$WIZ_SERVER_PID" 2>/dev/null || true
         wait "$WIZ_SERVER_PID" 2>/dev/null || true

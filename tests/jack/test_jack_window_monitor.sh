@@ -14,7 +14,7 @@ SIM_STDIN="$JACK_WORK/sim-in"
 mkfifo "$SIM_STDIN"
 exec 3<>"$SIM_STDIN"
 play() { for line in "$@"; do echo "$line" >&3; done; }
-trap 'jack_cleanup; e2e_cleanup' EXIT
+trap 'jack_status=$?; jack_cleanup || jack_status=1; e2e_cleanup "$jack_status"' EXIT
 
 keyboard_out="Tastrobox 5 Vint:out"
 sim_start

@@ -11,7 +11,7 @@ WIZ_RUN=jack-recovery
 WIZ_UPGRADE_PORT="Orlo firmware upgrade:in"
 wiz_setup
 jack_setup "$E2E_TMP"
-trap 'jack_cleanup; wiz_cleanup' EXIT
+trap 'jack_status=$?; jack_cleanup || jack_status=1; wiz_cleanup "$jack_status"' EXIT
 image="$E2E_TMP/Tastrobox 3 Vint v2.bin"
 sha="$(wiz_make_image "$image" 1000)"
 

@@ -6,7 +6,7 @@ source "$here/../e2e/lib.sh"
 source "$here/jack_lib.sh"
 e2e_setup
 jack_setup "$E2E_TMP"
-trap 'jack_cleanup; e2e_cleanup' EXIT
+trap 'jack_status=$?; jack_cleanup || jack_status=1; e2e_cleanup "$jack_status"' EXIT
 
 sim_start
 jack_wait_port "Tastrobox 5 Vint:in"

@@ -12,7 +12,7 @@ WIZ_DEVICE_PORT="Tastrobox 5 Vint:in"
 WIZ_UPGRADE_PORT="Orlo firmware upgrade:in"
 wiz_setup
 jack_setup "$E2E_TMP"
-trap 'jack_cleanup; wiz_cleanup' EXIT
+trap 'jack_status=$?; jack_cleanup || jack_status=1; wiz_cleanup "$jack_status"' EXIT
 
 sim_start
 jack_wait_port "Tastrobox 5 Vint:in"
