@@ -48,7 +48,8 @@ TEST (JackSendCommand, AMappingThatNeverLeftForAStoppedServerIsAFailureNotDone)
     EXPECT_EQ (run.err.find ("Done!"), std::string::npos) << run.err;
 
     // Nothing of it arrives late either, once the server runs again (as it must before the ports
-    // and the client are closed).
+    // and the client are closed). The wait only gives the server periods to deliver what might be
+    // left; nothing is sent again.
     server.resume();
     const auto periods = keyboard.periods.load();
     EXPECT_TRUE (ordo::test::waitUntil ([&] { return keyboard.periods.load() > periods + 20; }, 10000));

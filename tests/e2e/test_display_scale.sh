@@ -20,7 +20,9 @@ trap 'status=$?; e2e_stop; ordo_stop_display; rm -rf "$display_logs"; e2e_cleanu
 expect_pinned_size()
 {
     local geometry hints
-    # Bounded, and the window looked up again meanwhile: its size is the window manager's to give.
+    # A wait, not a retry: the program sets the scaled size once, before the window shows, and the
+    # window manager applies it a moment after mapping it. Looked up again meanwhile, should the
+    # toolkit ever replace the window again.
     for _ in $(seq 1 50); do
         geometry=$(xwininfo -id "$1" 2>/dev/null | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}')
         [ "$geometry" = "$2x$3" ] && break
